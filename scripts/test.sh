@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the normal build, the
+# address + undefined sanitizer build, and a short run of each fuzzer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+jobs=$(nproc)
+
+scripts/build.sh build
+(cd build && ctest --output-on-failure -j "$jobs")
+
+scripts/build.sh build-asan -DKRV68_SANITIZE=ON -DKRV68_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j "$jobs")
+
+CXX=clang++ scripts/build.sh build-fuzz -DKRV68_FUZZ=ON -DKRV68_GUI=OFF -DKRV68_TESTS=OFF -DKRV68_BENCH=OFF
+for f in build-fuzz/fuzz/fuzz_*; do
+  [ -x "$f" ] || continue
+  corpus="build-fuzz/corpus-$(basename "$f")"
+  mkdir -p "$corpus"
+  echo "fuzzing $(basename "$f")"
+  "$f" -max_total_time=20 -print_final_stats=0 "$corpus" fuzz/seeds/"$(basename "$f")" 2>&1 | tail -n 3
+done
+echo "All tests passed."

@@ -1,0 +1,18 @@
+#include "CommGlobals.h"
+
+MeterProtocol g_Protocol;
+CommProtocol* g_pProtocol = &g_Protocol;
+SerialPort g_SerialPort;
+CommPort* g_pPort = &g_SerialPort;
+
+int g_nDeviceAddr = 1;
+int g_nBaudIndex = 2;
+int g_nDataBits = 8;
+int g_nParity = 0;
+int g_nStopBits = 0;
+
+unsigned BaudForIndex(int index)
+{
+    static constexpr unsigned kRates[] = {2400, 4800, 9600};
+    return index >= 0 && index < 3 ? kRates[index] : 0;
+}

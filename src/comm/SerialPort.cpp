@@ -1,0 +1,233 @@
+#include "SerialPort.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+speed_t SpeedFor(unsigned baud)
+{
+    switch (baud) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return 0;
+    }
+}
+
+using Clock = std::chrono::steady_clock;
+
+int MsSince(Clock::time_point start)
+{
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+} // namespace
+
+SerialPort::~SerialPort()
+{
+    Close();
+}
+
+bool SerialPort::Open(const std::string& name, unsigned baud, int byteSize, int parity,
+                      int stopBits)
+{
+    if (baud == 0) {
+        m_lastError = EINVAL;
+        return false;
+    }
+    if (name != m_portName) {
+        const int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            m_lastError = errno;
+            return false;
+        }
+        // No sharing: another program holding the port keeps it.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            m_lastError = errno == EWOULDBLOCK ? EBUSY : errno;
+            ::close(fd);
+            return false;
+        }
+        ::ioctl(fd, TIOCEXCL);
+        Close();
+        m_fd = fd;
+        m_portName = name;
+    }
+    m_lastError = 0;
+    Configure(baud, byteSize, parity, stopBits);
+    return true;
+}
+
+void SerialPort::Configure(unsigned baud, int byteSize, int parity, int stopBits)
+{
+    const unsigned q = 10000 / baud;
+    m_intervalMs = static_cast<int>(3 * q + 3);
+    m_perByteMs = static_cast<int>(q + 1);
+    if (m_fd < 0)
+        return;
+
+    // Every setting the driver refuses keeps its previous value; none is an error.
+    termios tio{};
+    if (::tcgetattr(m_fd, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        tio.c_cflag |= CLOCAL | CREAD;
+        tio.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
+        if (const speed_t speed = SpeedFor(baud)) {
+            ::cfsetispeed(&tio, speed);
+            ::cfsetospeed(&tio, speed);
+        }
+        const tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
+        if (byteSize >= 5 && byteSize <= 8) {
+            tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE);
+            tio.c_cflag |= sizes[byteSize - 5];
+        }
+        tio.c_cflag &= ~static_cast<tcflag_t>(PARENB | PARODD);
+        if (parity == 1)
+            tio.c_cflag |= PARENB | PARODD;
+        else if (parity == 2)
+            tio.c_cflag |= PARENB;
+        if (stopBits == 0)
+            tio.c_cflag &= ~static_cast<tcflag_t>(CSTOPB);
+        else
+            tio.c_cflag |= CSTOPB;
+        tio.c_cc[VMIN] = 0;
+        tio.c_cc[VTIME] = 0;
+        ::tcsetattr(m_fd, TCSANOW, &tio);
+    }
+
+    int dtr = TIOCM_DTR;
+    int rts = TIOCM_RTS;
+    ::ioctl(m_fd, TIOCMBIS, &dtr);
+    ::ioctl(m_fd, TIOCMBIC, &rts);
+
+    serial_struct serial{};
+    if (::ioctl(m_fd, TIOCGSERIAL, &serial) == 0) {
+        serial.flags |= ASYNC_LOW_LATENCY;
+        ::ioctl(m_fd, TIOCSSERIAL, &serial);
+    }
+    ::tcflush(m_fd, TCIOFLUSH);
+}
+
+void SerialPort::Close()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    m_fd = -1;
+    m_portName.clear();
+}
+
+int SerialPort::Write(const Byte* buf, int len)
+{
+    if (m_fd < 0 || len <= 0)
+        return 0;
+    ::tcflush(m_fd, TCIOFLUSH);
+    int sent = 0;
+    const auto start = Clock::now();
+    while (sent < len) {
+        const ssize_t n = ::write(m_fd, buf + sent, static_cast<size_t>(len - sent));
+        if (n > 0) {
+            sent += static_cast<int>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN)
+            return 0;
+        // The driver's queue is full: wait for room, but never hang on a stuck line.
+        pollfd pfd{m_fd, POLLOUT, 0};
+        if (MsSince(start) > 2000 || ::poll(&pfd, 1, 100) < 0 || (pfd.revents & (POLLERR | POLLHUP)))
+            return 0;
+    }
+    Notify(Direction::Written, buf, sent);
+    return sent;
+}
+
+// Reads into buf from offset got. Waits up to firstWaitMs for the first new byte when got is
+// 0, then up to the interval time-out after each byte; stops when the buffer is full or
+// totalMs (0: no limit) has passed. Returns the new total, or -1 on a read error.
+int SerialPort::ReadAvailable(Byte* buf, int size, int got, int firstWaitMs, int totalMs)
+{
+    const auto start = Clock::now();
+    while (got < size) {
+        int wait = got == 0 ? firstWaitMs : m_intervalMs;
+        if (totalMs > 0) {
+            const int left = totalMs - MsSince(start);
+            if (left <= 0)
+                break;
+            wait = std::min(wait, left);
+        }
+        pollfd pfd{m_fd, POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, wait);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break; // quiet for the interval: the frame is complete
+        if (!(pfd.revents & POLLIN))
+            return -1; // hang-up or error with nothing left to read
+        const ssize_t n = ::read(m_fd, buf + got, static_cast<size_t>(size - got));
+        if (n > 0)
+            got += static_cast<int>(n);
+        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            return -1;
+    }
+    return got;
+}
+
+int SerialPort::Read(Byte* buf, int size)
+{
+    if (size <= 0)
+        return 0;
+    std::memset(buf, 0, static_cast<size_t>(size));
+    if (m_fd < 0)
+        return 0;
+    int queued = 0;
+    if (::ioctl(m_fd, FIONREAD, &queued) != 0 || queued <= 0)
+        return 0;
+    const int got = ReadAvailable(buf, size, 0, m_intervalMs, m_perByteMs * size);
+    if (got <= 0) {
+        std::memset(buf, 0, static_cast<size_t>(size));
+        return 0;
+    }
+    Notify(Direction::Read, buf, got);
+    return got;
+}
+
+int SerialPort::ReadFrame(Byte* buf, int size, int expected, int timeoutMs)
+{
+    if (size <= 0)
+        return 0;
+    std::memset(buf, 0, static_cast<size_t>(size));
+    if (m_fd < 0)
+        return 0;
+    const int limit = std::min(size, expected > 0 ? expected : size);
+    const int got = ReadAvailable(buf, limit, 0, timeoutMs, 0);
+    if (got <= 0) {
+        std::memset(buf, 0, static_cast<size_t>(size));
+        return 0;
+    }
+    Notify(Direction::Read, buf, got);
+    return got;
+}
+
+void SerialPort::Notify(Direction direction, const Byte* buf, int len) const
+{
+    if (m_observer && len > 0)
+        m_observer(direction, buf, len);
+}

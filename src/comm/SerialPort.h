@@ -1,0 +1,56 @@
+#pragma once
+
+#include "CommPort.h"
+
+#include <functional>
+#include <string>
+
+// A serial port over POSIX termios. Open is exclusive; Read returns at once when nothing has
+// arrived and otherwise reads until the buffer is full or the line stays quiet for the
+// interval time-out; Write purges both directions first, so only the reply to the latest
+// request can ever be read.
+class SerialPort : public CommPort
+{
+public:
+    enum class Direction { Written, Read };
+    // Sees every block written and read (a traffic monitor hooks in here).
+    using Observer = std::function<void(Direction, const Byte*, int)>;
+
+    SerialPort() = default;
+    ~SerialPort() override;
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // parity: 0 none, 1 odd, 2 even; stopBits: 0 one, 1 one and a half (two here), 2 two.
+    // Opening the name already held only reconfigures the line. A failed open keeps the
+    // port already held and leaves the reason in LastError().
+    bool Open(const std::string& name, unsigned baud, int byteSize, int parity, int stopBits);
+    void Close() override;
+    bool IsOpen() const override { return m_fd >= 0; }
+    int Write(const Byte* buf, int len) override;
+    int Read(Byte* buf, int size) override;
+
+    // Waits up to timeoutMs for the first byte, then reads until `expected` bytes are in, the
+    // buffer is full or the line stays quiet for the interval time-out. The buffer is zeroed
+    // first; returns the number of bytes read.
+    int ReadFrame(Byte* buf, int size, int expected, int timeoutMs);
+
+    void SetObserver(Observer observer) { m_observer = std::move(observer); }
+
+    const std::string& PortName() const { return m_portName; }
+    int LastError() const { return m_lastError; }
+    int IntervalTimeoutMs() const { return m_intervalMs; }
+    int PerByteTimeoutMs() const { return m_perByteMs; }
+
+private:
+    void Configure(unsigned baud, int byteSize, int parity, int stopBits);
+    int ReadAvailable(Byte* buf, int size, int got, int firstWaitMs, int totalMs);
+    void Notify(Direction direction, const Byte* buf, int len) const;
+
+    std::string m_portName;
+    int m_fd = -1;
+    int m_intervalMs = 0;
+    int m_perByteMs = 0;
+    int m_lastError = 0;
+    Observer m_observer;
+};
