@@ -22,8 +22,8 @@ long long LeadingInt(std::string_view text);
 double LeadingDouble(std::string_view text);
 
 // x × scale turned into a register value, truncated toward zero (220.009 V × 100 gives 22000).
-// A product within 1e-6 of a whole number is that number: 110.1 has no exact binary form and
-// 110.1 × 100 computes as 11009.999999999998, which is 11010 and not 11009. Callers check the
+// A product within 1e-6 of a whole number is that number: 128.14 has no exact binary form and
+// 128.14 × 100 computes as 12813.999999999998, which is 12814 and not 12813. Callers check the
 // range of x first; a non-finite x gives 0.
 long long ScaleTruncate(double x, int scale);
 
