@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Texts and checks of the connection dialog and the status bar's connection pane.
+// A leading tab in a status text means "centred in its pane".
+
+inline constexpr const char* kNoConnectionStatus = "\tNo Connection";
+inline constexpr const char* kBaudTexts[] = {"2400", "4800", "9600"};
+inline constexpr int kMinDeviceAddr = 1;
+inline constexpr int kMaxDeviceAddr = 247;
+
+// "COM3 9600bps " (port name, baud text, one trailing blank).
+std::string FormatPortDescription(const std::string& port, const std::string& baudText);
+
+// "\t[ Device ID : 5 ] COM3 9600bps ".
+std::string FormatConnectedStatus(int deviceAddr, const std::string& description);
+
+// "Can't openCOM7!" (no blanks, as the meter tools have always shown it).
+std::string FormatOpenFailure(const std::string& port);
+
+// Why a port could not be opened, from the system's error number, with a hint where one helps
+// (permission denied: join the dialout group). Empty for 0.
+std::string DescribeOpenError(int error);
+
+// The refusal text for a device address outside 1-247, or nothing when it is in range.
+std::optional<std::string> CheckDeviceAddress(int addr);

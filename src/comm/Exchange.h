@@ -1,0 +1,67 @@
+#pragma once
+
+#include "CommProtocol.h"
+
+// The two ways a form talks to the meter, both on the user-interface thread, both through
+// g_SerialPort and g_pProtocol to g_nDeviceAddr.
+//
+// Polling: each tick reads the reply to the request written one period earlier, checks it
+// against that request, and writes the next request. PollCycle remembers what was sent.
+//
+// One-shot: write a request, sleep a fixed time (blocking, as the forms expect), read up to
+// 200 bytes and check. A reply that carries fewer registers or bits than were asked for is a
+// failed reply: a form never shows a value it did not receive.
+
+enum class RequestKind
+{
+    None,
+    ReadRegs,
+    ReadCoils,
+    ReadInputs
+};
+
+class PollCycle
+{
+public:
+    // Builds and writes a request; false when the port took nothing (closed or failed).
+    bool SendReadRegs(int start, int count);
+    bool SendReadCoils(int start, int count);
+    bool SendReadInputs(int start, int count);
+
+    // Reads up to bufSize bytes (200 or 300) and checks them against the last request sent.
+    // On success the registers (or bits) go to out and the call returns true.
+    bool ReceiveReply(int* out, int outSize, int bufSize = 200);
+
+    RequestKind LastKind() const { return m_kind; }
+    int LastStart() const { return m_start; }
+
+private:
+    bool Send(RequestKind kind, int start, int count);
+
+    RequestKind m_kind = RequestKind::None;
+    int m_start = 0;
+    int m_count = 0;
+    Byte m_request[kMaxFrame] = {};
+    Byte m_reply[300] = {};
+};
+
+// Checks a reply against the kind of request and the count asked for.
+bool CheckReply(RequestKind kind, const Byte* reply, int received, int count, int* out,
+                int outSize);
+
+// Blocks the calling thread for a fixed time (the forms' fixed waits).
+void SleepMs(int ms);
+
+// One-shot read of `count` registers from `start`: write, sleep, read, check.
+bool ExchangeReadRegs(int start, int count, int sleepMs, int* out, int outSize);
+
+// Writes a function-16 request and does not read its reply (the forms' read-back shows what
+// the meter holds). Returns false when the count is refused or the port took nothing.
+bool SendWriteRegs(int start, int n, const int* values);
+
+// Writes a function-16 request, sleeps, and reads the meter's echo: true only when the meter
+// confirmed the write.
+bool ExchangeWriteRegs(int start, int n, const int* values, int sleepMs);
+
+// Writes a function-5 request (coil on or off) and does not read the reply.
+bool SendWriteCoil(int coil, bool on);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The serial ports of this machine, as the connection dialog lists them: the stable names under
+// /dev/serial/by-id first, then the tty devices that have real hardware behind them (USB,
+// ACM, platform UARTs that exist), by their /dev path, each device once.
+std::vector<std::string> ListSerialPorts();
+
+// The same, under other roots, so that tests can build a fake /dev and /sys.
+std::vector<std::string> ListSerialPorts(const std::string& devRoot, const std::string& sysRoot);

@@ -1,0 +1,16 @@
+#pragma once
+
+class QWidget;
+
+// The failure box of a one-shot exchange: English forms say "Communication failed!"
+// ("Warning"), the factory forms "无法读取仪表数据!" ("警告"); both with a stop icon.
+enum class FormLanguage
+{
+    English,
+    Chinese
+};
+
+void ShowCommFailed(QWidget* parent, FormLanguage language = FormLanguage::English);
+
+// "Clear Succeed!" style confirmation: OK button, no icon, caption "KRV68".
+void ShowConfirmation(QWidget* parent, const char* text);

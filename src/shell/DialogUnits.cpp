@@ -1,0 +1,18 @@
+#include "DialogUnits.h"
+
+int DluToPixelsX(int dlu)
+{
+    return (dlu * 3) / 2;
+}
+
+int DluToPixelsY(int dlu)
+{
+    return (dlu * 13) / 8;
+}
+
+QRect MapDialogRect(int x, int y, int width, int height)
+{
+    const int left = DluToPixelsX(x);
+    const int top = DluToPixelsY(y);
+    return QRect(left, top, DluToPixelsX(x + width) - left, DluToPixelsY(y + height) - top);
+}

@@ -1,0 +1,73 @@
+#include "KRV68App.h"
+
+#include "MainFrame.h"
+#include "ModeDlg.h"
+#include "OperatingMode.h"
+#include "sim/MeterSimulator.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFont>
+#include <QFontDatabase>
+
+#include <cstdio>
+
+CKRV68App::CKRV68App() = default;
+
+// The simulator outlives the frame: it is destroyed after the application ends.
+CKRV68App::~CKRV68App() = default;
+
+int CKRV68App::Run(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KRV68"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.1"));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(9);
+    QApplication::setFont(font);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Configuration and monitoring tool for the KRV68 power meter."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption simulate(
+        QStringLiteral("simulate"), QStringLiteral("Serve a simulated KRV68 and offer its port."));
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Offer and preselect the serial port PATH."),
+                                  QStringLiteral("PATH"));
+    const QCommandLineOption selectMode(
+        QStringLiteral("select-mode"),
+        QStringLiteral("Choose customer or internal (password) mode at start-up."));
+    parser.addOptions({simulate, port, selectMode});
+    parser.process(app);
+
+    PortChoices ports;
+    if (parser.isSet(simulate)) {
+        m_simulator = std::make_unique<MeterSimulator>(1);
+        if (!m_simulator->Start()) {
+            std::fprintf(stderr, "krv68: cannot start the simulated meter\n");
+            return 1;
+        }
+        ports.extraPorts << QString::fromStdString(m_simulator->PortPath());
+        ports.preselect = ports.extraPorts.last();
+    }
+    if (parser.isSet(port)) {
+        ports.extraPorts << parser.value(port);
+        ports.preselect = parser.value(port);
+    }
+
+    if (parser.isSet(selectMode)) {
+        CModeDlg dlg;
+        if (dlg.exec() != QDialog::Accepted)
+            return 0;
+        // Accepted with the internal choice only after a good password.
+        g_nMode = g_nModeChoice;
+    }
+
+    CNavigationTable navigation;
+    RegisterForms(navigation);
+    CMainFrame frame(navigation, ports);
+    frame.show();
+    return QApplication::exec();
+}

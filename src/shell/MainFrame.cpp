@@ -1,0 +1,299 @@
+#include "MainFrame.h"
+
+#include "AboutDlg.h"
+#include "OperatingMode.h"
+#include "comm/CommGlobals.h"
+#include "comm/CommSetDlg.h"
+#include "comm/ConnectionTexts.h"
+#include "widgets/AutoHideBar.h"
+#include "widgets/OutBarCtrl.h"
+#include "widgets/SizingControlBar.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+const QString kTitle = QStringLiteral("KRV68");
+const QString kVersionTitle = QStringLiteral("KRV68_V1.0.1");
+
+QLabel* MakePane(QWidget* parent, int minWidth, const QString& text = {})
+{
+    auto* pane = new QLabel(text, parent);
+    pane->setMinimumWidth(minWidth);
+    pane->setFrameShape(QFrame::Panel);
+    pane->setFrameShadow(QFrame::Sunken);
+    return pane;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(const CNavigationTable& navigation, PortChoices ports, QWidget* parent)
+    : QMainWindow(parent), m_navigation(navigation), m_ports(std::move(ports))
+{
+    setWindowTitle(kTitle);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    resize(900, 750);
+    m_runDialog = [](CCommSetDlg& dlg) { return dlg.exec(); };
+
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+
+    // One side bar per edge, in the order top, left, right, bottom.
+    const Qt::ToolBarArea areas[] = {Qt::TopToolBarArea, Qt::LeftToolBarArea, Qt::RightToolBarArea,
+                                     Qt::BottomToolBarArea};
+    for (int edge = 0; edge < 4; ++edge) {
+        m_sideBars[edge] = new CAutoHideBar(static_cast<CAutoHideBar::Edge>(edge), this);
+        addToolBar(areas[edge], m_sideBars[edge]);
+        m_sideBars[edge]->hide();
+        connect(m_sideBars[edge], &CAutoHideBar::tabClicked, this, [this](QWidget* owner) {
+            if (owner == m_itemBar)
+                m_itemBar->show();
+        });
+    }
+    CreateItemWindow();
+
+    m_pane = new QScrollArea(this);
+    m_pane->setWidgetResizable(true);
+    m_pane->setFrameShape(QFrame::StyledPanel);
+    setCentralWidget(m_pane);
+    UpdateCommandState();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::CreateActions()
+{
+    m_connectAct = new QAction(QIcon(QStringLiteral(":/icons/connect.svg")),
+                               QStringLiteral("Connect(&C)"), this);
+    m_connectAct->setStatusTip(QStringLiteral("Connect to device"));
+    m_connectAct->setToolTip(QStringLiteral("Connect"));
+    connect(m_connectAct, &QAction::triggered, this, &CMainFrame::OnConnect);
+
+    m_stopAct =
+        new QAction(QIcon(QStringLiteral(":/icons/stop.svg")), QStringLiteral("Stop(&S)"), this);
+    m_stopAct->setStatusTip(QStringLiteral("Stop communication"));
+    m_stopAct->setToolTip(QStringLiteral("Stop"));
+    connect(m_stopAct, &QAction::triggered, this, &CMainFrame::OnStop);
+
+    m_itemAct = new QAction(QStringLiteral("Item window(&I)"), this);
+    m_itemAct->setCheckable(true);
+    m_itemAct->setStatusTip(QStringLiteral("显示或隐藏项目窗口"));
+    m_itemAct->setToolTip(QStringLiteral("显隐项目窗口"));
+    connect(m_itemAct, &QAction::triggered, this, &CMainFrame::OnItemWindow);
+
+    m_aboutAct = new QAction(QIcon(QStringLiteral(":/icons/about.svg")),
+                             QStringLiteral("About(&A)..."), this);
+    m_aboutAct->setStatusTip(QStringLiteral("Display program information, version number and "
+                                            "copyright"));
+    m_aboutAct->setToolTip(QStringLiteral("About"));
+    connect(m_aboutAct, &QAction::triggered, this, &CMainFrame::ShowAbout);
+
+    m_newAct = new QAction(QStringLiteral("New"), this);
+    m_newAct->setShortcut(QKeySequence::New);
+    connect(m_newAct, &QAction::triggered, this, &CMainFrame::OnNewDocument);
+    addAction(m_newAct);
+}
+
+void CMainFrame::CreateMenus()
+{
+    QMenu* connectMenu = menuBar()->addMenu(QStringLiteral("Connect"));
+    connectMenu->addAction(m_connectAct);
+    connectMenu->addAction(m_stopAct);
+
+    QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("View(&V)"));
+    m_toolAct = viewMenu->addAction(QStringLiteral("Tool(&T)"));
+    m_toolAct->setCheckable(true);
+    m_toolAct->setStatusTip(QStringLiteral("Show or hide the toolbar"));
+    m_statusAct = viewMenu->addAction(QStringLiteral("Status bar(&S)"));
+    m_statusAct->setCheckable(true);
+    m_statusAct->setStatusTip(QStringLiteral("Show or hide the status bar"));
+    viewMenu->addAction(m_itemAct);
+
+    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("Help(&H)"));
+    helpMenu->addAction(m_aboutAct);
+}
+
+void CMainFrame::CreateToolBar()
+{
+    QToolBar* tools = addToolBar(QStringLiteral("Toolbar"));
+    tools->setObjectName(QStringLiteral("MainToolBar"));
+    tools->setIconSize(QSize(16, 15));
+    tools->addAction(m_stopAct);
+    tools->addAction(m_connectAct);
+    tools->addSeparator();
+    tools->addAction(m_aboutAct);
+    m_toolAct->setChecked(true);
+    connect(m_toolAct, &QAction::toggled, tools, &QToolBar::setVisible);
+    connect(tools, &QToolBar::visibilityChanged, m_toolAct, &QAction::setChecked);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    m_connLabel = MakePane(bar, 120);
+    bar->addPermanentWidget(m_connLabel, 1);
+    bar->addPermanentWidget(MakePane(bar, 20), 1);
+    bar->addPermanentWidget(MakePane(bar, 20), 1);
+    for (const char* key : {"CAP", "NUM", "SCRL"}) {
+        QLabel* pane = MakePane(bar, 0, QString::fromLatin1(key));
+        pane->setEnabled(false);
+        bar->addPermanentWidget(pane);
+    }
+    // The message pane says "Ready" whenever no prompt is shown.
+    connect(bar, &QStatusBar::messageChanged, bar, [bar](const QString& text) {
+        if (text.isEmpty())
+            bar->showMessage(QStringLiteral("Ready"));
+    });
+    bar->showMessage(QStringLiteral("Ready"));
+    m_statusAct->setChecked(true);
+    connect(m_statusAct, &QAction::toggled, bar, &QStatusBar::setVisible);
+    SetConnectionText(QString::fromLatin1(kNoConnectionStatus));
+}
+
+void CMainFrame::CreateItemWindow()
+{
+    m_itemBar = new CSizingControlBar(QStringLiteral(" Items "), this);
+    m_itemBar->setObjectName(QStringLiteral("ItemWindow"));
+    addDockWidget(Qt::LeftDockWidgetArea, m_itemBar);
+    connect(m_itemBar, &CSizingControlBar::closeRequested, this, &CMainFrame::OnBarCloseRequested);
+    connect(m_itemBar, &QDockWidget::visibilityChanged, this,
+            [this] { m_itemAct->setChecked(!m_itemBar->isHidden()); });
+
+    m_outBar = new CGfxOutBarCtrl(m_itemBar);
+    std::vector<QIcon> large, small;
+    for (const QString& file : NavigationIconFiles()) {
+        large.emplace_back(file);
+        small.emplace_back(file);
+    }
+    m_outBar->SetImageLists(std::move(large), std::move(small));
+    m_outBar->SetAnimationPeriod(200);
+    for (int f = 0; f < 2; ++f)
+        m_outBar->AddFolder(QString::fromUtf8(kNavFolders[f]), f);
+    for (const NavEntry& e : NavigationEntries())
+        if (!e.internalOnly || g_nMode == 1)
+            m_outBar->InsertItem(e.folder, e.position, QString::fromUtf8(e.text), e.image,
+                                 e.position);
+    m_outBar->SetSelFolder(0);
+    m_itemBar->SetChild(m_outBar);
+    m_itemBar->setMinimumWidth(130);
+    resizeDocks({m_itemBar}, {140}, Qt::Horizontal);
+    m_itemAct->setChecked(true);
+    connect(m_outBar, &CGfxOutBarCtrl::itemClicked, this, &CMainFrame::OnNavigationPick);
+}
+
+void CMainFrame::SetConnectionText(const QString& text)
+{
+    m_connText = text;
+    const bool centred = text.startsWith(QLatin1Char('\t'));
+    m_connLabel->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    m_connLabel->setText(centred ? text.mid(1) : text);
+}
+
+QString CMainFrame::ConnectionText() const
+{
+    return m_connText;
+}
+
+void CMainFrame::UpdateCommandState()
+{
+    const bool open = g_pPort->IsOpen();
+    m_connectAct->setEnabled(!open);
+    m_stopAct->setEnabled(open);
+}
+
+void CMainFrame::OnConnect()
+{
+    if (g_pPort->IsOpen())
+        return;
+    CCommSetDlg dlg(this, m_ports.extraPorts, m_ports.preselect);
+    if (m_runDialog(dlg) == QDialog::Accepted) {
+        g_nDeviceAddr = dlg.DeviceAddress();
+        g_nBaudIndex = dlg.BaudIndex();
+        g_nDataBits = dlg.DataBits();
+        g_nParity = dlg.Parity();
+        g_nStopBits = dlg.StopBits();
+        if (g_pPort->IsOpen())
+            SetConnectionText(QString::fromStdString(
+                FormatConnectedStatus(g_nDeviceAddr, dlg.Description().toStdString())));
+    }
+    UpdateCommandState();
+}
+
+void CMainFrame::OnStop()
+{
+    g_pPort->Close();
+    if (!g_pPort->IsOpen())
+        SetConnectionText(QString::fromLatin1(kNoConnectionStatus));
+    UpdateCommandState();
+}
+
+void CMainFrame::OnItemWindow()
+{
+    const bool show = m_itemBar->isHidden();
+    if (show)
+        for (CAutoHideBar* side : m_sideBars)
+            side->RemoveTab(m_itemBar);
+    m_itemBar->setVisible(show);
+    m_itemAct->setChecked(show);
+}
+
+void CMainFrame::OnNewDocument()
+{
+    if (m_form)
+        m_form->OnInitialUpdate();
+}
+
+void CMainFrame::OnNavigationPick(int position)
+{
+    const int folder = m_outBar->GetSelFolder();
+    setWindowTitle(kVersionTitle + QStringLiteral(" - ") + m_outBar->GetItemText(position));
+    if (const int layout = CNavigationTable::LayoutFor(folder, position, g_nMode))
+        SwitchForm(layout);
+}
+
+// A fresh form every time: build it, run its initial update, then drop the old one.
+void CMainFrame::SwitchForm(int layoutId)
+{
+    std::unique_ptr<CFormBase> form = m_navigation.Create(layoutId);
+    if (!form)
+        return;
+    std::unique_ptr<QWidget> old(m_pane->takeWidget());
+    m_form = form.get();
+    m_pane->setWidget(form.release());
+    m_form->OnInitialUpdate();
+    old.reset();
+    m_form->show();
+}
+
+void CMainFrame::OnBarCloseRequested(CSizingControlBar* bar)
+{
+    int edge = CAutoHideBar::Left;
+    switch (dockWidgetArea(bar)) {
+    case Qt::TopDockWidgetArea:
+        edge = CAutoHideBar::Top;
+        break;
+    case Qt::RightDockWidgetArea:
+        edge = CAutoHideBar::Right;
+        break;
+    case Qt::BottomDockWidgetArea:
+        edge = CAutoHideBar::Bottom;
+        break;
+    default:
+        break;
+    }
+    m_sideBars[edge]->AddTab(bar->windowTitle(), bar);
+    bar->hide();
+}
+
+void CMainFrame::ShowAbout()
+{
+    CAboutDlg dlg(this);
+    dlg.exec();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "NavigationTable.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class CAutoHideBar;
+class CCommSetDlg;
+class CGfxOutBarCtrl;
+class CSizingControlBar;
+class QAction;
+class QLabel;
+class QScrollArea;
+
+// Where the connection dialog's extra ports come from (the built-in simulator, --port PATH).
+struct PortChoices
+{
+    QStringList extraPorts;
+    QString preselect;
+};
+
+// The main window: menu, toolbar, status bar, the Item window with the navigation bar, the
+// side bars, and the one active form. It only wires these together.
+class CMainFrame : public QMainWindow
+{
+    Q_OBJECT
+public:
+    CMainFrame(const CNavigationTable& navigation, PortChoices ports, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Runs the connection dialog modally; tests replace it to drive the dialog.
+    using DialogRunner = std::function<int(CCommSetDlg&)>;
+    void SetDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
+
+    // Commands.
+    void OnConnect();
+    void OnStop();
+    void OnItemWindow();
+    void OnNewDocument();
+    void OnNavigationPick(int position);
+    void OnBarCloseRequested(CSizingControlBar* bar);
+
+    // What tests and the operator look at.
+    QString ConnectionText() const; // pane 1, with its leading tab when centred
+    CFormBase* ActiveForm() const { return m_form; }
+    CGfxOutBarCtrl* OutBar() const { return m_outBar; }
+    CSizingControlBar* ItemBar() const { return m_itemBar; }
+    CAutoHideBar* SideBar(int edge) const { return m_sideBars[edge]; }
+    QAction* ConnectAction() const { return m_connectAct; }
+    QAction* StopAction() const { return m_stopAct; }
+    QAction* ItemWindowAction() const { return m_itemAct; }
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void CreateItemWindow();
+    void SetConnectionText(const QString& text);
+    void SwitchForm(int layoutId);
+    void UpdateCommandState();
+    void ShowAbout();
+
+    const CNavigationTable& m_navigation;
+    PortChoices m_ports;
+    DialogRunner m_runDialog;
+
+    QAction* m_connectAct = nullptr;
+    QAction* m_stopAct = nullptr;
+    QAction* m_toolAct = nullptr;
+    QAction* m_statusAct = nullptr;
+    QAction* m_itemAct = nullptr;
+    QAction* m_aboutAct = nullptr;
+    QAction* m_newAct = nullptr;
+
+    QLabel* m_connLabel = nullptr;
+    QString m_connText;
+    CSizingControlBar* m_itemBar = nullptr;
+    CGfxOutBarCtrl* m_outBar = nullptr;
+    std::array<CAutoHideBar*, 4> m_sideBars{};
+    QScrollArea* m_pane = nullptr;
+    CFormBase* m_form = nullptr; // owned by m_pane
+};

@@ -1,0 +1,105 @@
+#include "MessageBox.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+MessageResponder& Responder()
+{
+    static MessageResponder responder;
+    return responder;
+}
+
+SaveFileResponder& SaveResponder()
+{
+    static SaveFileResponder responder;
+    return responder;
+}
+
+QMessageBox::Icon ToQt(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MsgIcon::Stop:
+        return QMessageBox::Critical;
+    case MsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons ToQt(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::RetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    case MsgButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
+MsgResult FromQt(int button)
+{
+    switch (button) {
+    case QMessageBox::Retry:
+        return MsgResult::Retry;
+    case QMessageBox::Cancel:
+        return MsgResult::Cancel;
+    case QMessageBox::Yes:
+        return MsgResult::Yes;
+    case QMessageBox::No:
+        return MsgResult::No;
+    default:
+        return MsgResult::Ok;
+    }
+}
+
+} // namespace
+
+MsgResult ShowMessageBox(QWidget* parent, const MessageRecord& message)
+{
+    if (Responder())
+        return Responder()(message);
+    QMessageBox box(ToQt(message.icon), message.caption, message.text, ToQt(message.buttons),
+                    parent);
+    if (!message.detail.isEmpty())
+        box.setInformativeText(message.detail);
+    return FromQt(box.exec());
+}
+
+MsgResult ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, MsgIcon icon,
+                         MsgButtons buttons)
+{
+    return ShowMessageBox(parent, MessageRecord{text, caption, QString(), icon, buttons});
+}
+
+MessageResponder SetMessageResponder(MessageResponder responder)
+{
+    MessageResponder previous = std::move(Responder());
+    Responder() = std::move(responder);
+    return previous;
+}
+
+QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
+                        const QString& filter)
+{
+    if (SaveResponder())
+        return SaveResponder()(caption, fileName, filter);
+    return QFileDialog::getSaveFileName(parent, caption, fileName, filter);
+}
+
+SaveFileResponder SetSaveFileResponder(SaveFileResponder responder)
+{
+    SaveFileResponder previous = std::move(SaveResponder());
+    SaveResponder() = std::move(responder);
+    return previous;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Every message box of the tool goes through ShowMessageBox, so that tests can answer it.
+enum class MsgIcon
+{
+    None,
+    Information,
+    Exclamation,
+    Stop
+};
+enum class MsgButtons
+{
+    Ok,
+    RetryCancel,
+    OkCancel,
+    YesNo
+};
+enum class MsgResult
+{
+    Ok,
+    Cancel,
+    Retry,
+    Yes,
+    No
+};
+
+struct MessageRecord
+{
+    QString text;
+    QString caption;
+    QString detail; // extra explanation shown under the text (the system's reason), may be empty
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+};
+
+using MessageResponder = std::function<MsgResult(const MessageRecord&)>;
+
+MsgResult ShowMessageBox(QWidget* parent, const MessageRecord& message);
+MsgResult ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, MsgIcon icon,
+                         MsgButtons buttons = MsgButtons::Ok);
+
+// Replaces the interactive box (an empty responder restores it). Returns the previous one.
+MessageResponder SetMessageResponder(MessageResponder responder);
+
+// The save-file dialog, behind the same kind of seam.
+using SaveFileResponder =
+    std::function<QString(const QString& caption, const QString& fileName, const QString& filter)>;
+QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
+                        const QString& filter);
+SaveFileResponder SetSaveFileResponder(SaveFileResponder responder);

@@ -1,0 +1,7 @@
+#include "KRV68App.h"
+
+int main(int argc, char** argv)
+{
+    CKRV68App app;
+    return app.Run(argc, argv);
+}

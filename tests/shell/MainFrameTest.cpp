@@ -1,0 +1,273 @@
+// The main frame against the simulated meter on a pseudo-terminal: start-up state,
+// navigation, the Item window, and the connection dialog's loops.
+#include "shell/MainFrame.h"
+#include "comm/CommGlobals.h"
+#include "comm/CommSetDlg.h"
+#include "shell/MessageBox.h"
+#include "shell/OperatingMode.h"
+#include "sim/MeterSimulator.h"
+#include "widgets/AutoHideBar.h"
+#include "widgets/OutBarCtrl.h"
+#include "widgets/SizingControlBar.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A form that only counts its initial updates.
+class ProbeForm : public CFormBase
+{
+public:
+    void OnInitialUpdate() override { ++updates; }
+    int updates = 0;
+};
+
+// Records every message box and answers from a script (then Cancel).
+struct BoxRecorder
+{
+    std::vector<MessageRecord> boxes;
+    std::vector<MsgResult> answers;
+    BoxRecorder()
+    {
+        SetMessageResponder([this](const MessageRecord& m) {
+            boxes.push_back(m);
+            if (answers.empty())
+                return MsgResult::Cancel;
+            const MsgResult a = answers.front();
+            answers.erase(answers.begin());
+            return a;
+        });
+    }
+    ~BoxRecorder() { SetMessageResponder({}); }
+};
+
+class MainFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_pPort->Close();
+        g_nDeviceAddr = 1;
+        g_nBaudIndex = 2;
+        g_nMode = 0;
+        ASSERT_TRUE(sim.Start());
+        navigation.Register(kLayoutEnergy, [] { return std::make_unique<ProbeForm>(); });
+    }
+    void TearDown() override { g_pPort->Close(); }
+
+    std::unique_ptr<CMainFrame> MakeFrame()
+    {
+        auto frame = std::make_unique<CMainFrame>(
+            navigation, PortChoices{{QString::fromStdString(sim.PortPath())},
+                                    QString::fromStdString(sim.PortPath())});
+        frame->show();
+        return frame;
+    }
+
+    // Connects through the dialog with the given port and address; returns the dialog result.
+    int Connect(CMainFrame& frame, const QString& port, const QString& address)
+    {
+        int result = -1;
+        frame.SetDialogRunner([&](CCommSetDlg& dlg) {
+            if (!port.isEmpty()) {
+                dlg.PortList()->addItem(port);
+                dlg.PortList()->setCurrentText(port);
+            }
+            dlg.AddressEdit()->setText(address);
+            dlg.OnConnect();
+            result = dlg.result();
+            return result;
+        });
+        frame.OnConnect();
+        return result;
+    }
+
+    MeterSimulator sim{1};
+    CNavigationTable navigation;
+};
+
+TEST_F(MainFrameTest, StartsDisconnectedWithAnEmptyPane)
+{
+    auto frame = MakeFrame();
+    EXPECT_EQ(frame->windowTitle(), "KRV68");
+    EXPECT_EQ(frame->ConnectionText(), "\tNo Connection");
+    EXPECT_EQ(frame->ActiveForm(), nullptr);
+    EXPECT_TRUE(frame->ConnectAction()->isEnabled());
+    EXPECT_FALSE(frame->StopAction()->isEnabled());
+    EXPECT_EQ(frame->OutBar()->GetFolderCount(), 2);
+    EXPECT_EQ(frame->OutBar()->GetItemCount(0), 6);
+    EXPECT_EQ(frame->OutBar()->GetItemCount(1), 2);
+}
+
+TEST_F(MainFrameTest, InternalModeOffersFourSettingItems)
+{
+    g_nMode = 1;
+    auto frame = MakeFrame();
+    EXPECT_EQ(frame->OutBar()->GetItemCount(1), 4);
+    frame->OutBar()->SetSelFolder(1);
+    EXPECT_EQ(frame->OutBar()->GetItemText(2), QStringLiteral("设备设置"));
+    EXPECT_EQ(frame->OutBar()->GetItemText(3), QStringLiteral("仪表校准"));
+}
+
+TEST_F(MainFrameTest, EveryPickMakesAFreshFormAndSetsTheTitle)
+{
+    auto frame = MakeFrame();
+    frame->OnNavigationPick(1);
+    EXPECT_EQ(frame->windowTitle(), "KRV68_V1.0.1 - Energy");
+    QPointer<CFormBase> first = frame->ActiveForm();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(static_cast<ProbeForm*>(first.data())->updates, 1);
+
+    frame->OnNavigationPick(1);
+    EXPECT_TRUE(first.isNull()) << "the old form must be destroyed";
+    ASSERT_NE(frame->ActiveForm(), nullptr);
+    EXPECT_EQ(static_cast<ProbeForm*>(frame->ActiveForm())->updates, 1);
+
+    // Ctrl+N runs the active form's initial update again.
+    QTest::keyClick(frame.get(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(static_cast<ProbeForm*>(frame->ActiveForm())->updates, 2);
+
+    // An item without a form changes only the title.
+    CFormBase* energy = frame->ActiveForm();
+    frame->OnNavigationPick(2);
+    EXPECT_EQ(frame->windowTitle(), "KRV68_V1.0.1 - Demand");
+    EXPECT_EQ(frame->ActiveForm(), energy);
+}
+
+TEST_F(MainFrameTest, ClickingAnItemOfTheBarPicksIt)
+{
+    auto frame = MakeFrame();
+    CGfxOutBarCtrl* bar = frame->OutBar();
+    const QPoint centre = bar->ItemRect(1).center();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(frame->windowTitle(), "KRV68_V1.0.1 - Energy");
+    EXPECT_NE(frame->ActiveForm(), nullptr);
+}
+
+TEST_F(MainFrameTest, ItemWindowToggleAndSideBar)
+{
+    auto frame = MakeFrame();
+    EXPECT_TRUE(frame->ItemWindowAction()->isChecked());
+    frame->ItemWindowAction()->trigger();
+    EXPECT_TRUE(frame->ItemBar()->isHidden());
+    EXPECT_FALSE(frame->ItemWindowAction()->isChecked());
+    frame->ItemWindowAction()->trigger();
+    EXPECT_FALSE(frame->ItemBar()->isHidden());
+    EXPECT_TRUE(frame->ItemWindowAction()->isChecked());
+    EXPECT_EQ(frame->dockWidgetArea(frame->ItemBar()), Qt::LeftDockWidgetArea);
+
+    // The caption's close button parks the bar as a tab on the left side bar.
+    auto* close = frame->ItemBar()->findChild<QToolButton*>(QStringLiteral("closeButton"));
+    ASSERT_NE(close, nullptr);
+    close->click();
+    EXPECT_TRUE(frame->ItemBar()->isHidden());
+    CAutoHideBar* left = frame->SideBar(CAutoHideBar::Left);
+    ASSERT_EQ(left->TabCount(), 1);
+    EXPECT_EQ(left->TabFor(frame->ItemBar())->text(), " Items ");
+    left->TabFor(frame->ItemBar())->click();
+    EXPECT_FALSE(frame->ItemBar()->isHidden());
+    EXPECT_EQ(left->TabCount(), 0);
+}
+
+TEST_F(MainFrameTest, ConnectShowsTheDeviceAndStopRestores)
+{
+    BoxRecorder boxes;
+    auto frame = MakeFrame();
+    const QString path = QString::fromStdString(sim.PortPath());
+    EXPECT_EQ(Connect(*frame, {}, QStringLiteral("1")), QDialog::Accepted);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(frame->ConnectionText(), "\t[ Device ID : 1 ] " + path + " 9600bps ");
+    EXPECT_FALSE(frame->ConnectAction()->isEnabled());
+    EXPECT_TRUE(frame->StopAction()->isEnabled());
+    EXPECT_EQ(g_nDeviceAddr, 1);
+
+    frame->OnStop();
+    EXPECT_FALSE(g_pPort->IsOpen());
+    EXPECT_EQ(frame->ConnectionText(), "\tNo Connection");
+    EXPECT_TRUE(frame->ConnectAction()->isEnabled());
+    EXPECT_FALSE(frame->StopAction()->isEnabled());
+}
+
+TEST_F(MainFrameTest, MissingPortRetriesThenCancelLeavesThePortClosed)
+{
+    BoxRecorder boxes;
+    boxes.answers = {MsgResult::Retry, MsgResult::Cancel};
+    auto frame = MakeFrame();
+    EXPECT_NE(Connect(*frame, QStringLiteral("/dev/krv68-no-such-port"), QStringLiteral("1")),
+              QDialog::Accepted);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    for (const MessageRecord& box : boxes.boxes) {
+        EXPECT_EQ(box.text, "Can't open/dev/krv68-no-such-port!");
+        EXPECT_EQ(box.caption, "Warning");
+        EXPECT_EQ(box.icon, MsgIcon::Exclamation);
+        EXPECT_EQ(box.buttons, MsgButtons::RetryCancel);
+        EXPECT_FALSE(box.detail.isEmpty());
+    }
+    EXPECT_FALSE(g_pPort->IsOpen());
+    EXPECT_EQ(frame->ConnectionText(), "\tNo Connection");
+    EXPECT_TRUE(frame->ConnectAction()->isEnabled());
+}
+
+TEST_F(MainFrameTest, BusyPortSaysWhy)
+{
+    SerialPort other;
+    ASSERT_TRUE(other.Open(sim.PortPath(), 9600, 8, 0, 0));
+    BoxRecorder boxes;
+    auto frame = MakeFrame();
+    Connect(*frame, {}, QStringLiteral("1"));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text,
+              QStringLiteral("Can't open%1!").arg(QString::fromStdString(sim.PortPath())));
+    EXPECT_TRUE(boxes.boxes[0].detail.contains(QStringLiteral("another program")));
+}
+
+TEST_F(MainFrameTest, WrongAddressFailsTheLinkTestAndKeepsThePortOpen)
+{
+    BoxRecorder boxes;
+    boxes.answers = {MsgResult::Retry, MsgResult::Cancel};
+    auto frame = MakeFrame();
+    EXPECT_NE(Connect(*frame, {}, QStringLiteral("2")), QDialog::Accepted);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].text, "Communication failed!");
+    EXPECT_EQ(boxes.boxes[0].buttons, MsgButtons::RetryCancel);
+    EXPECT_TRUE(g_pPort->IsOpen()) << "the port stays open with the new settings";
+    // Cancel stored nothing.
+    EXPECT_EQ(g_nDeviceAddr, 1);
+    EXPECT_EQ(frame->ConnectionText(), "\tNo Connection");
+    // Both link tests went out to address 2.
+    for (const SimRequest& r : sim.Log())
+        EXPECT_EQ(r.address, 2);
+}
+
+TEST_F(MainFrameTest, SilentMeterRetryThenSucceeds)
+{
+    BoxRecorder boxes;
+    boxes.answers = {MsgResult::Retry};
+    sim.InjectFault(SimFault::NoReply, 1);
+    auto frame = MakeFrame();
+    EXPECT_EQ(Connect(*frame, {}, QStringLiteral("1")), QDialog::Accepted);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Communication failed!");
+    EXPECT_TRUE(frame->ConnectionText().startsWith(QStringLiteral("\t[ Device ID : 1 ] ")));
+}
+
+TEST_F(MainFrameTest, AddressOutOfRangeIsRefusedBeforeAnythingOpens)
+{
+    BoxRecorder boxes;
+    auto frame = MakeFrame();
+    EXPECT_NE(Connect(*frame, {}, QStringLiteral("248")), QDialog::Accepted);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Device address setting range: 1~247!");
+    EXPECT_EQ(boxes.boxes[0].caption, "Warning");
+    EXPECT_EQ(boxes.boxes[0].icon, MsgIcon::Exclamation);
+    EXPECT_FALSE(g_pPort->IsOpen());
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+// The shell's rules that need no window: passwords, connection texts, the port list.
+#include "comm/ConnectionTexts.h"
+#include "comm/PortList.h"
+#include "shell/OperatingMode.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+TEST(Password, OnlyTheTwoTextsExactly)
+{
+    struct Case
+    {
+        const char* typed;
+        bool accepted;
+    } cases[] = {
+        {"torvenlamp", true},   {"~~^^", true},
+        {"Torvenlamp", false},  {"TORVENLAMP", false},
+        {"torvenlamp ", false}, {" torvenlamp", false},
+        {"~~^^ ", false},       {"", false},
+        {"torvenlam", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsAcceptedPassword(c.typed), c.accepted) << '"' << c.typed << '"';
+}
+
+TEST(ConnectionTexts, StatusAndFailureTexts)
+{
+    const std::string description = FormatPortDescription("COM3", "9600");
+    EXPECT_EQ(description, "COM3 9600bps ");
+    EXPECT_EQ(FormatConnectedStatus(5, description), "\t[ Device ID : 5 ] COM3 9600bps ");
+    EXPECT_EQ(FormatOpenFailure("COM7"), "Can't openCOM7!");
+    EXPECT_EQ(std::string(kNoConnectionStatus), "\tNo Connection");
+}
+
+TEST(ConnectionTexts, AddressRangeAndReasons)
+{
+    for (int addr : {1, 2, 247})
+        EXPECT_FALSE(CheckDeviceAddress(addr)) << addr;
+    for (int addr : {0, -1, 248, 256, 1000})
+        EXPECT_EQ(CheckDeviceAddress(addr).value_or(""), "Device address setting range: 1~247!")
+            << addr;
+    EXPECT_NE(DescribeOpenError(EACCES).find("dialout"), std::string::npos);
+    EXPECT_NE(DescribeOpenError(EBUSY).find("another program"), std::string::npos);
+    EXPECT_EQ(DescribeOpenError(0), "");
+}
+
+// A fake /dev and /sys: two by-id links, a USB tty already named by one of them, a USB tty
+// without a link, a phantom 8250 port and a real one, and a virtual console without a device.
+TEST(PortList, ByIdFirstThenRealDevicesOnce)
+{
+    const fs::path root = fs::temp_directory_path() / ("krv68-ports-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    const fs::path dev = root / "dev";
+    const fs::path sys = root / "sys";
+    fs::create_directories(dev / "serial" / "by-id");
+    for (const char* name : {"ttyUSB0", "ttyUSB1", "ttyACM0", "ttyS0", "ttyS1", "tty0"})
+        std::ofstream(dev / name) << "";
+    fs::create_symlink(dev / "ttyUSB1", dev / "serial" / "by-id" / "usb-FTDI_B-if00-port0");
+    fs::create_symlink(dev / "ttyACM0", dev / "serial" / "by-id" / "usb-Acme_A-if00");
+    fs::create_directories(sys / "bus" / "drivers" / "serial8250");
+    fs::create_directories(sys / "bus" / "drivers" / "ftdi_sio");
+    auto addTty = [&](const char* name, const char* driver, int type) {
+        const fs::path dir = sys / "class" / "tty" / name;
+        fs::create_directories(dir / "device");
+        fs::create_directory_symlink(sys / "bus" / "drivers" / driver, dir / "device" / "driver");
+        std::ofstream(dir / "type") << type;
+    };
+    addTty("ttyUSB0", "ftdi_sio", 0);
+    addTty("ttyUSB1", "ftdi_sio", 0);
+    addTty("ttyACM0", "ftdi_sio", 0);
+    addTty("ttyS0", "serial8250", 4);
+    addTty("ttyS1", "serial8250", 0);
+    fs::create_directories(sys / "class" / "tty" / "tty0");
+
+    const std::vector<std::string> expected = {
+        (dev / "serial" / "by-id" / "usb-Acme_A-if00").string(),
+        (dev / "serial" / "by-id" / "usb-FTDI_B-if00-port0").string(),
+        (dev / "ttyS0").string(),
+        (dev / "ttyUSB0").string(),
+    };
+    EXPECT_EQ(ListSerialPorts(dev.string(), sys.string()), expected);
+    fs::remove_all(root);
+}
