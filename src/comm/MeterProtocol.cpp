@@ -81,22 +81,36 @@ int CheckCountedFrame(const Byte* reply, int received)
     return b;
 }
 
-enum class Order { HighFirst, LowFirst };
+enum class Order
+{
+    HighFirst,
+    LowFirst
+};
 
+// A function code with bit 7 set is an exception reply, whatever follows it.
+bool IsException(const Byte* reply)
+{
+    return (reply[1] & 0x80) != 0;
+}
+
+// function < 0: any function code but an exception.
 bool DecodeRegisters(const Byte* reply, int received, int* out, int outSize, int* count,
                      int function, Order order, int firstSigned = 0, int numSigned = 0)
 {
     const int b = CheckCountedFrame(reply, received);
-    if (b < 0 || (function >= 0 && reply[1] != function))
+    if (b < 0 || (function >= 0 ? reply[1] != function : IsException(reply)))
         return false;
     const int n = b / 2;
     if (n > outSize)
         return false;
+    // In 64 bits, so no choice of signed range can overflow.
+    const long long signedFrom = firstSigned;
+    const long long signedTo = signedFrom + numSigned;
     for (int i = 0; i < n; ++i) {
         const int first = reply[3 + 2 * i];
         const int second = reply[4 + 2 * i];
         int value = order == Order::HighFirst ? first * 256 + second : first + second * 256;
-        if (i >= firstSigned && i < firstSigned + numSigned && (value & 0x8000))
+        if (i >= signedFrom && i < signedTo && (value & 0x8000))
             value -= 65536;
         out[i] = value;
     }
@@ -105,8 +119,7 @@ bool DecodeRegisters(const Byte* reply, int received, int* out, int outSize, int
     return true;
 }
 
-bool DecodeBits(const Byte* reply, int received, int* bits, int outSize, int* count,
-                int function)
+bool DecodeBits(const Byte* reply, int received, int* bits, int outSize, int* count, int function)
 {
     const int b = CheckCountedFrame(reply, received);
     if (b < 0 || reply[1] != function)
@@ -161,8 +174,8 @@ int MeterProtocol::BuildReadCoils(Byte* buf, int addr, int start, int count) con
 bool MeterProtocol::CheckReadReplySigned(const Byte* reply, int received, int* out, int outSize,
                                          int firstSigned, int numSigned, int* count) const
 {
-    return DecodeRegisters(reply, received, out, outSize, count, -1, Order::HighFirst,
-                           firstSigned, numSigned);
+    return DecodeRegisters(reply, received, out, outSize, count, -1, Order::HighFirst, firstSigned,
+                           numSigned);
 }
 
 bool MeterProtocol::CheckReadReplySwapped(const Byte* reply, int received, int* out, int outSize,
@@ -198,8 +211,7 @@ int MeterProtocol::BuildPrivateRead(Byte* buf, int addr, int start, int count) c
     return BuildRequest(buf, 0x46, addr, start, count, kMaxReadRegs);
 }
 
-int MeterProtocol::BuildPrivateWrite(Byte* buf, int addr, int start, int n,
-                                     const int* values) const
+int MeterProtocol::BuildPrivateWrite(Byte* buf, int addr, int start, int n, const int* values) const
 {
     return BuildWrite(buf, 0x47, addr, start, n, values, false);
 }

@@ -18,15 +18,24 @@ namespace {
 speed_t SpeedFor(unsigned baud)
 {
     switch (baud) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: return 0;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        return 0;
     }
 }
 
@@ -56,6 +65,12 @@ bool SerialPort::Open(const std::string& name, unsigned baud, int byteSize, int 
         const int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             m_lastError = errno;
+            return false;
+        }
+        // Only a terminal line is a port: never send requests into a plain file.
+        if (!::isatty(fd)) {
+            m_lastError = ENOTTY;
+            ::close(fd);
             return false;
         }
         // No sharing: another program holding the port keeps it.
@@ -128,6 +143,9 @@ void SerialPort::Close()
 {
     if (m_fd < 0)
         return;
+    // Give up exclusive use first: the mode belongs to the line, not to this descriptor, and
+    // would otherwise outlive it while another user (a simulator) keeps the line open.
+    ::ioctl(m_fd, TIOCNXCL);
     ::close(m_fd);
     m_fd = -1;
     m_portName.clear();
@@ -152,7 +170,8 @@ int SerialPort::Write(const Byte* buf, int len)
             return 0;
         // The driver's queue is full: wait for room, but never hang on a stuck line.
         pollfd pfd{m_fd, POLLOUT, 0};
-        if (MsSince(start) > 2000 || ::poll(&pfd, 1, 100) < 0 || (pfd.revents & (POLLERR | POLLHUP)))
+        if (MsSince(start) > 2000 || ::poll(&pfd, 1, 100) < 0 ||
+            (pfd.revents & (POLLERR | POLLHUP)))
             return 0;
     }
     Notify(Direction::Written, buf, sent);
@@ -200,7 +219,9 @@ int SerialPort::Read(Byte* buf, int size)
     int queued = 0;
     if (::ioctl(m_fd, FIONREAD, &queued) != 0 || queued <= 0)
         return 0;
-    const int got = ReadAvailable(buf, size, 0, m_intervalMs, m_perByteMs * size);
+    const long long totalMs = static_cast<long long>(m_perByteMs) * size;
+    const int got = ReadAvailable(buf, size, 0, m_intervalMs,
+                                  static_cast<int>(std::min<long long>(totalMs, 60000)));
     if (got <= 0) {
         std::memset(buf, 0, static_cast<size_t>(size));
         return 0;
