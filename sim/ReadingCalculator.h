@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+
+class RegisterBank;
+
+// One phase of the simulated standard source: RMS voltage and current, and the angle by
+// which the current lags its voltage (positive: inductive load, positive reactive power).
+struct PhaseSource
+{
+    double volts = 230.0;
+    double amps = 5.0;
+    double angleDeg = 0.0;
+};
+
+// What the meter measures from the source, on the transformer secondary, in volts, amperes,
+// watts, var and va, after its coefficients, phase pairing and dead zones.
+struct Readings
+{
+    std::array<double, 3> volts{};     // phase voltages
+    std::array<double, 3> lineVolts{}; // AB, BC, CA
+    std::array<double, 3> amps{};
+    double neutralAmps = 0;
+    std::array<double, 3> watts{};
+    std::array<double, 3> vars{};
+    std::array<double, 3> vas{};
+    std::array<double, 3> pf{};
+    double totalWatts = 0, totalVars = 0, totalVas = 0, totalPf = 1;
+    double hz = 0;
+    double voltsAvg = 0, lineVoltsAvg = 0, ampsAvg = 0, unbalancePercent = 0;
+    std::array<bool, 3> countsEnergy{}; // phase current above its energy dead zone
+};
+
+// The meter's measuring front end: turns the source into readings, and readings into the
+// measurement registers. A reading is source x coefficient / default coefficient; the phase
+// factors (1017-1022, 25000 = 1) rotate each phase's complex power.
+class ReadingCalculator
+{
+public:
+    static Readings Compute(const std::array<PhaseSource, 3>& source, double hz,
+                            const RegisterBank& bank);
+    // Writes registers 0-24 and 42-50 (not the energy, relay, alarm or ratio registers).
+    static void Store(const Readings& readings, RegisterBank& bank);
+};

@@ -1,0 +1,160 @@
+// krv68-sim: a simulated KRV68 meter on a pseudo-terminal. Prints the port path, then
+// answers Modbus RTU requests on it until SIGINT or SIGTERM.
+
+#include "MeterSimulator.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace {
+
+const char kUsage[] =
+    "usage: krv68-sim [options]\n"
+    "A simulated KRV68 panel meter: a Modbus RTU slave on a pseudo-terminal.\n"
+    "Prints the port path on the first line of standard output, then serves until\n"
+    "SIGINT or SIGTERM.\n"
+    "\n"
+    "  --addr N            device address to answer (1-247, default 1)\n"
+    "  --pace              send replies at the line's baud rate (10 bits per byte)\n"
+    "  --delay MS          extra delay before every reply\n"
+    "  --fault NAME[:N]    fault for the next N replies (default 1; -1: every reply):\n"
+    "                      no-reply, bad-crc, wrong-function, exception, late,\n"
+    "                      truncated, garbage, other-address, unplug\n"
+    "  --source V,A,DEG,HZ standard source (default 230,5,0,50; DEG: current lag)\n"
+    "  --time-scale X      model seconds per real second (energy, demand, delays)\n"
+    "  --link PATH         keep a symbolic link to the pty at PATH\n"
+    "  --verbose           print every request received on standard error\n"
+    "  --help              this text\n";
+
+bool ParseInt(const char* text, int* value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || v < -1000000 || v > 1000000)
+        return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "krv68-sim: %s\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
+void PrintRequest(const SimRequest& r)
+{
+    std::string hex;
+    char byte[4];
+    for (std::uint8_t b : r.raw) {
+        std::snprintf(byte, sizeof byte, "%02X ", b);
+        hex += byte;
+    }
+    std::fprintf(stderr, "addr %d fn %d start %d count %d: %s\n", r.address, r.function, r.start,
+                 r.count, hex.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int address = 1;
+    int delay = 0;
+    bool pace = false;
+    bool verbose = false;
+    SimFault fault = SimFault::None;
+    int faultTimes = 1;
+    double source[4] = {230.0, 5.0, 0.0, 50.0};
+    double timeScale = 1.0;
+    std::string link;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--pace") {
+            pace = true;
+        } else if (arg == "--verbose") {
+            verbose = true;
+        } else if (arg == "--addr" && hasValue) {
+            if (!ParseInt(argv[++i], &address) || address < 1 || address > 247)
+                return Fail("--addr takes an address from 1 to 247");
+        } else if (arg == "--delay" && hasValue) {
+            if (!ParseInt(argv[++i], &delay) || delay < 0)
+                return Fail("--delay takes milliseconds, 0 or more");
+        } else if (arg == "--fault" && hasValue) {
+            std::string spec = argv[++i];
+            const auto colon = spec.find(':');
+            if (colon != std::string::npos) {
+                if (!ParseInt(spec.c_str() + colon + 1, &faultTimes) || faultTimes < -1)
+                    return Fail("--fault NAME:N takes a count, or -1 for every reply");
+                spec.resize(colon);
+            }
+            if (!ParseSimFault(spec, &fault))
+                return Fail("unknown fault '" + spec + "'");
+        } else if (arg == "--source" && hasValue) {
+            if (std::sscanf(argv[++i], "%lf,%lf,%lf,%lf", &source[0], &source[1], &source[2],
+                            &source[3]) != 4 ||
+                source[0] < 0 || source[1] < 0 || source[3] <= 0)
+                return Fail("--source takes V,A,DEG,HZ, for example 220,5,60,50");
+        } else if (arg == "--time-scale" && hasValue) {
+            char* end = nullptr;
+            timeScale = std::strtod(argv[++i], &end);
+            if (*end != '\0' || !(timeScale > 0))
+                return Fail("--time-scale takes a positive number");
+        } else if (arg == "--link" && hasValue) {
+            link = argv[++i];
+        } else {
+            return Fail("unknown or incomplete option '" + arg + "'");
+        }
+    }
+
+    // The serving thread inherits this mask; the signals are taken here with sigtimedwait.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    MeterSimulator sim(address);
+    sim.SetPacing(pace);
+    sim.SetReplyDelayMs(delay);
+    sim.SetSource(source[0], source[1], source[2], source[3]);
+    sim.SetTimeScale(timeScale);
+    sim.SetLinkPath(link);
+    if (fault != SimFault::None)
+        sim.InjectFault(fault, faultTimes);
+    if (!sim.Start()) {
+        std::fprintf(stderr, "krv68-sim: cannot open a pseudo-terminal: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
+    std::printf("%s\n", sim.PortPath().c_str());
+    std::fflush(stdout);
+
+    std::size_t printed = 0;
+    const timespec tick{0, 200 * 1000 * 1000};
+    while (true) {
+        const int sig = sigtimedwait(&signals, nullptr, &tick);
+        if (sig == SIGINT || sig == SIGTERM)
+            break;
+        if (verbose) {
+            const auto log = sim.Log();
+            for (; printed < log.size(); ++printed)
+                PrintRequest(log[printed]);
+        }
+        if (!sim.IsRunning()) {
+            std::fprintf(stderr, "krv68-sim: unplugged\n");
+            break;
+        }
+    }
+    sim.Stop();
+    return 0;
+}
