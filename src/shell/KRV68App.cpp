@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 #include "ModeDlg.h"
 #include "OperatingMode.h"
+#include "comm/CommSetDlg.h"
 #include "sim/MeterSimulator.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ CKRV68App::~CKRV68App() = default;
 int CKRV68App::Run(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    Q_INIT_RESOURCE(krv68); // the icons live in a static library
     QApplication::setApplicationName(QStringLiteral("KRV68"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.1"));
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -39,7 +41,13 @@ int CKRV68App::Run(int argc, char** argv)
     const QCommandLineOption selectMode(
         QStringLiteral("select-mode"),
         QStringLiteral("Choose customer or internal (password) mode at start-up."));
-    parser.addOptions({simulate, port, selectMode});
+    const QCommandLineOption autoConnect(
+        QStringLiteral("connect"),
+        QStringLiteral("Connect at start-up to the preselected port (address 1, 9600 baud)."));
+    const QCommandLineOption open(QStringLiteral("open"),
+                                  QStringLiteral("Open the view named TEXT (for example Energy)."),
+                                  QStringLiteral("TEXT"));
+    parser.addOptions({simulate, port, selectMode, autoConnect, open});
     parser.process(app);
 
     PortChoices ports;
@@ -69,5 +77,15 @@ int CKRV68App::Run(int argc, char** argv)
     RegisterForms(navigation);
     CMainFrame frame(navigation, ports);
     frame.show();
+    if (parser.isSet(autoConnect)) {
+        frame.SetDialogRunner([](CCommSetDlg& dlg) {
+            dlg.OnConnect();
+            return dlg.result();
+        });
+        frame.OnConnect();
+        frame.SetDialogRunner([](CCommSetDlg& dlg) { return dlg.exec(); });
+    }
+    if (parser.isSet(open) && !frame.OpenItem(parser.value(open)))
+        std::fprintf(stderr, "krv68: no view named %s\n", qPrintable(parser.value(open)));
     return QApplication::exec();
 }

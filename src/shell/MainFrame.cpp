@@ -138,7 +138,7 @@ void CMainFrame::CreateStatusBar()
 {
     QStatusBar* bar = statusBar();
     m_connLabel = MakePane(bar, 120);
-    bar->addPermanentWidget(m_connLabel, 1);
+    bar->addPermanentWidget(m_connLabel, 6);
     bar->addPermanentWidget(MakePane(bar, 20), 1);
     bar->addPermanentWidget(MakePane(bar, 20), 1);
     for (const char* key : {"CAP", "NUM", "SCRL"}) {
@@ -256,6 +256,20 @@ void CMainFrame::OnNavigationPick(int position)
     setWindowTitle(kVersionTitle + QStringLiteral(" - ") + m_outBar->GetItemText(position));
     if (const int layout = CNavigationTable::LayoutFor(folder, position, g_nMode))
         SwitchForm(layout);
+}
+
+bool CMainFrame::OpenItem(const QString& text)
+{
+    for (int folder = 0; folder < m_outBar->GetFolderCount(); ++folder) {
+        m_outBar->SetSelFolder(folder);
+        for (int i = 0; i < m_outBar->GetItemCount(folder); ++i)
+            if (m_outBar->GetItemText(i) == text) {
+                OnNavigationPick(i);
+                return true;
+            }
+    }
+    m_outBar->SetSelFolder(0);
+    return false;
 }
 
 // A fresh form every time: build it, run its initial update, then drop the old one.

@@ -42,6 +42,8 @@ public:
     void OnItemWindow();
     void OnNewDocument();
     void OnNavigationPick(int position);
+    // Opens the item with this text (in any folder); false when there is none.
+    bool OpenItem(const QString& text);
     void OnBarCloseRequested(CSizingControlBar* bar);
 
     // What tests and the operator look at.

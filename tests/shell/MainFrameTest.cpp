@@ -131,6 +131,8 @@ TEST_F(MainFrameTest, EveryPickMakesAFreshFormAndSetsTheTitle)
     EXPECT_EQ(static_cast<ProbeForm*>(frame->ActiveForm())->updates, 1);
 
     // Ctrl+N runs the active form's initial update again.
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     QTest::keyClick(frame.get(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(static_cast<ProbeForm*>(frame->ActiveForm())->updates, 2);
 
