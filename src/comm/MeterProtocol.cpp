@@ -4,19 +4,28 @@
 
 namespace {
 
-constexpr std::array<std::uint16_t, 256> MakeCrcTable()
+// Slicing-by-8 tables: kCrcTables[0] is the classic byte table; kCrcTables[k][v] is the CRC
+// step of byte v followed by k zero bytes, so eight bytes fold in with eight look-ups.
+using CrcTables = std::array<std::array<std::uint16_t, 256>, 8>;
+
+constexpr CrcTables MakeCrcTables()
 {
-    std::array<std::uint16_t, 256> table{};
+    CrcTables tables{};
     for (int i = 0; i < 256; ++i) {
         std::uint16_t crc = static_cast<std::uint16_t>(i);
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
-        table[i] = crc;
+        tables[0][i] = crc;
     }
-    return table;
+    for (int k = 1; k < 8; ++k)
+        for (int i = 0; i < 256; ++i) {
+            const std::uint16_t prev = tables[k - 1][i];
+            tables[k][i] = static_cast<std::uint16_t>((prev >> 8) ^ tables[0][prev & 0xFF]);
+        }
+    return tables;
 }
 
-constexpr auto kCrcTable = MakeCrcTable();
+constexpr CrcTables kCrcTables = MakeCrcTables();
 
 void PutCrc(Byte* buf, int len)
 {
@@ -143,9 +152,17 @@ bool CheckFixedReply(const Byte* reply, int received, Byte function)
 
 std::uint16_t MeterProtocol::CalcCRC(const Byte* data, int len)
 {
+    const auto& t = kCrcTables;
     std::uint16_t crc = 0xFFFF;
-    for (int i = 0; i < len; ++i)
-        crc = static_cast<std::uint16_t>((crc >> 8) ^ kCrcTable[(crc ^ data[i]) & 0xFF]);
+    int i = 0;
+    for (; i + 8 <= len; i += 8) {
+        const Byte* p = data + i;
+        crc = static_cast<std::uint16_t>(t[7][p[0] ^ (crc & 0xFF)] ^ t[6][p[1] ^ (crc >> 8)] ^
+                                         t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^
+                                         t[1][p[6]] ^ t[0][p[7]]);
+    }
+    for (; i < len; ++i)
+        crc = static_cast<std::uint16_t>((crc >> 8) ^ t[0][(crc ^ data[i]) & 0xFF]);
     return crc;
 }
 
