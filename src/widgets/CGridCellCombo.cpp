@@ -32,11 +32,12 @@ QWidget* CGridCellCombo::CreateEditor(QWidget* parent, const QRect& rect, QChar)
 {
     auto* combo = new QComboBox(parent);
     combo->setEditable(!m_dropList);
+    // A list that drops down below the box, with a scroll bar (some styles pop
+    // it up over the current item and ignore the visible-item count). Set
+    // before anything creates the list.
+    combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     // A plain delegate honours the size hint: list items as tall as the cell.
     combo->setItemDelegate(new QStyledItemDelegate(combo));
-    // A list that drops down below the box (some styles pop it up over the
-    // current item and ignore the visible-item count).
-    combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     combo->setMaxVisibleItems(kVisibleItems);
     combo->addItems(m_options);
     const QSize itemSize(0, rect.height());
