@@ -17,9 +17,17 @@ scripts/build.sh build-asan -DKRV68_SANITIZE=ON -DKRV68_BENCH=OFF -DCMAKE_BUILD_
 CXX=clang++ scripts/build.sh build-fuzz -DKRV68_FUZZ=ON -DKRV68_GUI=OFF -DKRV68_TESTS=OFF -DKRV68_BENCH=OFF
 for f in build-fuzz/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
-  corpus="build-fuzz/corpus-$(basename "$f")"
+  name=$(basename "$f")
+  corpus="build-fuzz/corpus-$name"
   mkdir -p "$corpus"
-  echo "fuzzing $(basename "$f")"
-  "$f" -max_total_time=20 -print_final_stats=0 "$corpus" fuzz/seeds/"$(basename "$f")" 2>&1 | tail -n 3
+  dirs=("$corpus")
+  [ -d "fuzz/seeds/$name" ] && dirs+=("fuzz/seeds/$name")
+  echo "fuzzing $name"
+  if ! "$f" -max_total_time=20 -print_final_stats=0 -artifact_prefix=build-fuzz/ "${dirs[@]}" \
+      >"build-fuzz/$name.log" 2>&1; then
+    tail -n 40 "build-fuzz/$name.log"
+    exit 1
+  fi
+  grep -E '^Done ' "build-fuzz/$name.log" || tail -n 3 "build-fuzz/$name.log"
 done
 echo "All tests passed."
