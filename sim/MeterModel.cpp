@@ -148,7 +148,7 @@ void MeterModel::UpdateAlarms()
     const double hz = reg(SimReg::kFrequency);
     const double kwTenths =
         static_cast<double>(static_cast<std::int32_t>(m_bank.Get32(SimReg::kPowerTotal))) * ct *
-        pt / 10000.0;
+        pt / 1000.0; // 0.1 W on the secondary -> 0.1 kW primary
     auto above = [](double limit, double v) { return limit > 0 && v > limit; };
     auto below = [](double limit, double v) { return limit > 0 && v < limit; };
 

@@ -35,6 +35,25 @@ bool KnownFunction(std::uint8_t function)
     }
 }
 
+// False for a write header whose byte count does not match its quantity: no frame starts here.
+bool PlausibleHeader(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 7 || (data[1] != 15 && data[1] != 16 && data[1] != 0x47))
+        return true;
+    const int quantity = (data[4] << 8) | data[5];
+    const int bytes = data[1] == 15 ? (quantity + 7) / 8 : 2 * quantity;
+    return quantity >= 1 && bytes == data[6];
+}
+
+// A complete request of a known function with a good CRC starts at `data`.
+bool CompleteKnownFrame(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 4 || !KnownFunction(data[1]) || !PlausibleHeader(data, size))
+        return false;
+    const std::size_t length = RtuFramer::ExpectedLength(data, size);
+    return length != 0 && length <= size && CrcGood(data, length);
+}
+
 } // namespace
 
 std::size_t RtuFramer::ExpectedLength(const std::uint8_t* data, std::size_t size)
@@ -60,7 +79,9 @@ bool RtuFramer::Next(std::vector<std::uint8_t>* frame)
 {
     while (m_buffer.size() >= 4) {
         std::size_t length = 0;
-        if (KnownFunction(m_buffer[1])) {
+        if (!PlausibleHeader(m_buffer.data(), m_buffer.size())) {
+            length = 0;
+        } else if (KnownFunction(m_buffer[1])) {
             length = ExpectedLength(m_buffer.data(), m_buffer.size());
             if (length == 0 || m_buffer.size() < length)
                 return false; // wait for the rest
@@ -72,8 +93,13 @@ bool RtuFramer::Next(std::vector<std::uint8_t>* frame)
                 if (CrcGood(m_buffer.data(), n))
                     length = n;
             }
-            if (length == 0 && m_buffer.size() < kLongestFrame)
-                return false; // may still complete
+            // Noise, not a request of an unknown kind, when a known request follows;
+            // otherwise it may still complete.
+            bool knownLater = false;
+            for (std::size_t at = 1; at + 4 <= m_buffer.size() && !knownLater; ++at)
+                knownLater = CompleteKnownFrame(m_buffer.data() + at, m_buffer.size() - at);
+            if (length == 0 && !knownLater && m_buffer.size() < kLongestFrame)
+                return false;
         }
         if (length == 0) {
             m_buffer.erase(m_buffer.begin());
