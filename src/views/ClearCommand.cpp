@@ -1,0 +1,25 @@
+#include "views/ClearCommand.h"
+
+#include "comm/Exchange.h"
+#include "shell/CommFailure.h"
+
+namespace {
+
+// Before the command (the last poll's reply comes in and is purged) and before its echo is read.
+constexpr int kCommandWaitMs = 200;
+
+} // namespace
+
+bool SendClearCommand(int reg, int value)
+{
+    SleepMs(kCommandWaitMs);
+    return ExchangeWriteRegs(reg, 1, &value, kCommandWaitMs);
+}
+
+void ReportClearResult(QWidget* parent, bool echoed)
+{
+    if (echoed)
+        ShowConfirmation(parent, "Clear Succeed!");
+    else
+        ShowCommFailed(parent, FormLanguage::English);
+}

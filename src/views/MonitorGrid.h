@@ -1,0 +1,24 @@
+#pragma once
+
+// Builds a monitoring form's grid from its block codec's layout, and moves decoded texts and
+// colours into its cells. The forms keep no formatting rule of their own: texts come from the
+// codecs, this file only turns them into grid calls.
+
+#include "views/ViewBlock.h"
+
+#include <QColor>
+
+#include <vector>
+
+class CGridCtrl;
+
+QColor ToQColor(Rgb colour);
+
+// In this order: rows and columns, the layout's column widths, stretched over the widget
+// (fixed cells included; set the grid's geometry first), the pale yellow background, scroll
+// bars hidden, the settings set-up for an editable layout or the display set-up otherwise,
+// then the layout's fixed texts.
+void BuildMonitorGrid(CGridCtrl& grid, const ViewGridLayout& layout);
+
+// Writes each decoded text into its cell, in the order given.
+void WriteCellValues(CGridCtrl& grid, const std::vector<CellValue>& cells);
