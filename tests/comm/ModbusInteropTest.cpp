@@ -49,9 +49,9 @@ protected:
 
     // Writes our request, lets libmodbus answer it, and reads the answer. Returns the bytes
     // received into reply.
-    int Exchange(const Byte* request, int len, int expected)
+    int Exchange(const Byte* frame, int len, int expected)
     {
-        EXPECT_EQ(port.Write(request, len), len);
+        EXPECT_EQ(port.Write(frame, len), len);
         uint8_t query[MODBUS_RTU_MAX_ADU_LENGTH];
         const int rc = modbus_receive(m_ctx, query);
         EXPECT_EQ(rc, len) << "libmodbus did not take the request: " << modbus_strerror(errno);

@@ -89,12 +89,13 @@ TEST_F(SerialPortTest, ReplyLeftUnreadIsDiscardedByTheNextWrite)
     ASSERT_TRUE(OpenAt(9600));
     ASSERT_EQ(port.Write(kRequest.data(), 8), 8);
     ASSERT_EQ(pty.Receive(8), kRequest);
-    MeterReplies(kReply); // arrives, but the form does not read it
+    Byte buf[200];
+    EXPECT_EQ(port.Read(buf, 200), 0) << "read before the reply came";
+    MeterReplies(kReply); // arrives late: no read before the next request
 
     ASSERT_EQ(port.Write(kRequest.data(), 8), 8);
     EXPECT_EQ(pty.Receive(8), kRequest);
     EXPECT_EQ(pty.QueuedAtPort(), 0);
-    Byte buf[200];
     EXPECT_EQ(port.Read(buf, 200), 0);
 }
 
