@@ -13,8 +13,7 @@ public:
                              int* count = nullptr) const override;
     int BuildReadCoils(Byte* buf, int addr, int start, int count) const override;
     bool CheckReadReplySigned(const Byte* reply, int received, int* out, int outSize,
-                              int firstSigned, int numSigned,
-                              int* count = nullptr) const override;
+                              int firstSigned, int numSigned, int* count = nullptr) const override;
     bool CheckReadReplySwapped(const Byte* reply, int received, int* out, int outSize,
                                int* count = nullptr) const override;
     bool CheckWriteCoilReply(const Byte* reply, int received) const override;

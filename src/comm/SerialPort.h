@@ -12,7 +12,11 @@
 class SerialPort : public CommPort
 {
 public:
-    enum class Direction { Written, Read };
+    enum class Direction
+    {
+        Written,
+        Read
+    };
     // Sees every block written and read (a traffic monitor hooks in here).
     using Observer = std::function<void(Direction, const Byte*, int)>;
 
@@ -23,7 +27,9 @@ public:
 
     // parity: 0 none, 1 odd, 2 even; stopBits: 0 one, 1 one and a half (two here), 2 two.
     // Opening the name already held only reconfigures the line. A failed open keeps the
-    // port already held and leaves the reason in LastError().
+    // port already held and leaves the reason in LastError(): the errno of the open, EBUSY
+    // when another user holds the line, ENOTTY for a path that is not a terminal, EINVAL
+    // for baud 0.
     bool Open(const std::string& name, unsigned baud, int byteSize, int parity, int stopBits);
     void Close() override;
     bool IsOpen() const override { return m_fd >= 0; }
