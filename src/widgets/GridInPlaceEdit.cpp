@@ -144,6 +144,11 @@ bool GridInPlaceEdit::eventFilter(QObject* watched, QEvent* event)
         if (watched->isWidgetType() && !OwnsWidget(static_cast<QWidget*>(watched)))
             End(true);
         break;
+    case QEvent::Shortcut:
+        // A button mnemonic or an action's shortcut acts as a click elsewhere.
+        if (!watched->isWidgetType() || !OwnsWidget(static_cast<QWidget*>(watched)))
+            End(true);
+        break;
     default:
         break;
     }

@@ -8,8 +8,8 @@ class CGridCellBase;
 class CGridCtrl;
 
 // One in-place edit of a grid cell: opens the cell's editor over the cell and
-// ends it on Enter or Tab (kept), Esc (restored), focus loss or any mouse press
-// outside the editor (kept, before the press reaches its target). A kept edit
+// ends it on Enter or Tab (kept), Esc (restored), focus loss, or any mouse press
+// or shortcut outside the editor (kept, before it reaches its target). A kept edit
 // is written into the cell the grid holds at that position when it ends.
 class GridInPlaceEdit : public QObject
 {

@@ -3,6 +3,7 @@
 #include "CGridCellNumeric.h"
 #include "CGridCtrl.h"
 #include "GridSetup.h"
+#include "GridTestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "CGridCellCombo.h"
 #include "CGridCtrl.h"
 #include "GridSetup.h"
+#include "GridTestUtil.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -14,22 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
-
-// Waits (processing events) until the condition holds; generous for a loaded machine.
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 // A form-like window: a 4 x 3 grid with a fixed header row and column, a button
 // whose handler reads a cell, and another input widget.
@@ -179,6 +164,18 @@ TEST_F(GridEditTest, ClickOnAFormButtonKeepsTheEditBeforeItsHandlerRuns)
         EXPECT_FALSE(grid->IsEditing());
         EXPECT_EQ(textSeenByButton, policy == Qt::NoFocus ? "nofocus" : "strong");
     }
+}
+
+TEST_F(GridEditTest, ButtonMnemonicKeepsTheEditBeforeItsHandlerRuns)
+{
+    button->setText("&Set");
+    button->setFocusPolicy(Qt::NoFocus);
+    Click(1, 1);
+    ASSERT_NE(LineEditor(), nullptr);
+    QTest::keyClicks(LineEditor(), "mnemonic");
+    QTest::keyClick(LineEditor(), Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(WaitFor([&] { return !textSeenByButton.isEmpty(); }));
+    EXPECT_EQ(textSeenByButton, "mnemonic");
 }
 
 TEST_F(GridEditTest, FocusMovingElsewhereKeepsTheEdit)

@@ -1,6 +1,7 @@
 #include "CGridCellCombo.h"
 #include "CGridCtrl.h"
 #include "GridSetup.h"
+#include "GridTestUtil.h"
 
 #include <QDir>
 #include <QImage>

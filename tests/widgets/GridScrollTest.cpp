@@ -1,5 +1,6 @@
 #include "CGridCtrl.h"
 #include "GridSetup.h"
+#include "GridTestUtil.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
