@@ -214,6 +214,7 @@ bool MeterSimulator::HandleFrame(const std::vector<std::uint8_t>& frame)
         RequestHandler::Result result = RequestHandler::Handle(frame, m_address, m_model);
         result.request.time = now;
         m_log.push_back(std::move(result.request));
+        m_discarded = m_framer.Discarded();
         if (!result.reply.empty()) {
             fault = m_faults.Take();
             out = m_faults.Apply(fault, result.reply, frame[1]);

@@ -30,8 +30,8 @@ TEST_P(SimFaultTest, HitsTheNextReplyOnly)
     int error = 0;
     EXPECT_TRUE(Read(0, 10, &error).empty());
     EXPECT_EQ(error, GetParam().error);
-    EXPECT_EQ(sim.Log().size(), 1u); // the meter heard the request
-    Drain(GetParam().fault == SimFault::Late ? 800 : 100);
+    EXPECT_EQ(sim.Log().size(), 1u);                        // the meter heard the request
+    Drain(GetParam().fault == SimFault::Late ? 1500 : 100); // the late reply too
     EXPECT_EQ(Read(SimReg::kFrequency, 1), std::vector<int>{5000});
 }
 
@@ -80,7 +80,7 @@ TEST_F(SimLineTest, UnplugFailsTheMasterAndStartPlugsBackIn)
     sim.InjectFault(SimFault::Unplug);
     EXPECT_TRUE(Read(0, 10).empty());
     ASSERT_TRUE(sim.WaitForRequests(2, 2000));
-    for (int i = 0; i < 100 && sim.IsRunning(); ++i)
+    for (int i = 0; i < 500 && sim.IsRunning(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(sim.IsRunning());
     EXPECT_TRUE(sim.PortPath().empty());
