@@ -1,0 +1,48 @@
+#include "views/HarmonicThdPage.h"
+
+#include "shell/DialogUnits.h"
+#include "widgets/CGridCtrl.h"
+#include "widgets/GridSetup.h"
+
+#include <QString>
+
+namespace {
+
+constexpr int kReplyBuffer = 200;
+
+QColor ToQColor(Rgb colour)
+{
+    return QColor(colour.r, colour.g, colour.b);
+}
+
+} // namespace
+
+CHarmonicThdPage::CHarmonicThdPage(QWidget* parent) : CHarmonicPageBase(parent)
+{
+    const ViewGridLayout& layout = ThdGrid();
+    m_grid = new CGridCtrl(this);
+    m_grid->setGeometry(MapDialogRect(14, 27, 408, 123));
+    m_grid->SetRowCount(layout.rows);
+    m_grid->SetColumnCount(layout.cols);
+    m_grid->FillWindow(true);
+    m_grid->SetDefaultBackColour(ToQColor(kGridBackground));
+    m_grid->ShowScrollBars(false);
+    ApplyDisplaySetup(*m_grid);
+    for (const CellText& t : layout.texts)
+        m_grid->SetCellText(t.row, t.col, QString::fromUtf8(t.text));
+}
+
+void CHarmonicThdPage::OnShowPage()
+{
+    m_poll.SendReadRegs(kThdBlock.start, kThdBlock.count);
+}
+
+void CHarmonicThdPage::OnTimer1()
+{
+    if (m_poll.ReceiveReply(m_regs.data(), static_cast<int>(m_regs.size()), kReplyBuffer)) {
+        for (const CellValue& cell : DecodeThdCells(m_regs))
+            m_grid->SetCellText(cell.row, cell.col, QString::fromStdString(cell.text));
+    }
+    m_poll.SendReadRegs(kThdBlock.start, kThdBlock.count);
+    m_grid->Redraw();
+}
