@@ -213,6 +213,8 @@ bool MeterSimulator::HandleFrame(const std::vector<std::uint8_t>& frame)
         m_model.Update(now);
         RequestHandler::Result result = RequestHandler::Handle(frame, m_address, m_model);
         result.request.time = now;
+        if (m_log.size() >= kLogLimit)
+            m_log.erase(m_log.begin(), m_log.begin() + kLogLimit / 10);
         m_log.push_back(std::move(result.request));
         m_discarded = m_framer.Discarded();
         if (!result.reply.empty()) {
@@ -420,6 +422,14 @@ void MeterSimulator::ClearLog()
 {
     std::lock_guard lock(m_mutex);
     m_log.clear();
+}
+
+std::vector<SimRequest> MeterSimulator::TakeLog()
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<SimRequest> log;
+    log.swap(m_log);
+    return log;
 }
 
 bool MeterSimulator::WaitForRequests(std::size_t n, int timeoutMs) const

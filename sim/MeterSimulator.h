@@ -70,11 +70,15 @@ public:
     void SetFaultExceptionCode(int code); // for SimFault::Exception; 4 by default
     void SetLateDelayMs(int ms);          // for SimFault::Late; 1500 by default
 
-    // Every frame with a good CRC, whoever it was addressed to, in arrival order.
+    // Every frame with a good CRC, whoever it was addressed to, in arrival order. The log
+    // keeps the latest kLogLimit frames.
     std::vector<SimRequest> Log() const;
     void ClearLog();
+    std::vector<SimRequest> TakeLog();                        // the log, emptied in the same step
     bool WaitForRequests(std::size_t n, int timeoutMs) const; // until the log holds n
     std::size_t DiscardedBytes() const; // bytes dropped while looking for frames
+
+    static constexpr std::size_t kLogLimit = 100000;
 
 private:
     void Serve();

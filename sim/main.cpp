@@ -139,16 +139,15 @@ int main(int argc, char** argv)
     std::printf("%s\n", sim.PortPath().c_str());
     std::fflush(stdout);
 
-    std::size_t printed = 0;
     const timespec tick{0, 200 * 1000 * 1000};
     while (true) {
         const int sig = sigtimedwait(&signals, nullptr, &tick);
         if (sig == SIGINT || sig == SIGTERM)
             break;
+        const auto log = sim.TakeLog(); // nothing piles up in a long run
         if (verbose) {
-            const auto log = sim.Log();
-            for (; printed < log.size(); ++printed)
-                PrintRequest(log[printed]);
+            for (const SimRequest& request : log)
+                PrintRequest(request);
         }
         if (!sim.IsRunning()) {
             std::fprintf(stderr, "krv68-sim: unplugged\n");
