@@ -68,6 +68,13 @@ int CGridCtrl::DefaultRowHeight() const
     return fontMetrics().height() + 2 * (CGridCellBase::kTextMarginY + kRowPadding) + 1;
 }
 
+std::unique_ptr<CGridCellBase> CGridCtrl::NewCell() const
+{
+    auto cell = std::make_unique<CGridCell>();
+    cell->SetFormat(m_defaultCells[DefaultIndex(false, false)].GetFormat());
+    return cell;
+}
+
 bool CGridCtrl::SetRowCount(int count)
 {
     if (count < 0)
@@ -79,7 +86,7 @@ bool CGridCtrl::SetRowCount(int count)
     for (size_t r = oldRows; r < m_cells.size(); ++r) {
         m_cells[r].reserve(static_cast<size_t>(cols));
         for (int c = 0; c < cols; ++c)
-            m_cells[r].push_back(std::make_unique<CGridCell>());
+            m_cells[r].push_back(NewCell());
     }
     m_geometry.SetRowCount(count, DefaultRowHeight());
     if (m_focusRow >= count)
@@ -99,7 +106,7 @@ bool CGridCtrl::SetColumnCount(int count)
         const size_t oldCols = row.size();
         row.resize(static_cast<size_t>(count));
         for (size_t c = oldCols; c < row.size(); ++c)
-            row[c] = std::make_unique<CGridCell>();
+            row[c] = NewCell();
     }
     m_geometry.SetColumnCount(count, DefaultColumnWidth());
     if (m_focusCol >= count)

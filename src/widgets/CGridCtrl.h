@@ -43,7 +43,8 @@ public:
     int GetRowCount() const { return m_geometry.RowCount(); }
     int GetColumnCount() const { return m_geometry.ColumnCount(); }
     // Add or remove rows (columns) at the end; new cells are CGridCell with the
-    // default format, new rows (columns) get the default height (width).
+    // format of the ordinary default cell (GRID_FMT_DEFAULT unless changed),
+    // new rows (columns) get the default height (width).
     bool SetRowCount(int count);
     bool SetColumnCount(int count);
     int GetFixedRowCount() const { return m_geometry.FixedRowCount(); }
@@ -82,7 +83,8 @@ public:
     void SetDefaultBackColour(const QColor& colour);
     QColor GetDefaultBackColour() const;
     // The default cell for a position kind (fixedRow/fixedCol: in a header row
-    // and/or column). Its colours apply to cells without their own.
+    // and/or column). Its colours apply to cells without their own; the
+    // ordinary one's format is the format of new cells.
     CGridDefaultCell& GetDefaultCell(bool fixedRow, bool fixedCol);
     const CGridDefaultCell& GetDefaultCell(bool fixedRow, bool fixedCol) const;
 
@@ -180,6 +182,7 @@ private:
     using CellPtr = std::unique_ptr<CGridCellBase>;
 
     bool IsValid(int row, int col) const;
+    CellPtr NewCell() const;
     template <typename Change> bool ChangeCell(int row, int col, Change change)
     {
         CGridCellBase* cell = GetCell(row, col);
