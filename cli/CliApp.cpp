@@ -1,0 +1,165 @@
+#include "CliApp.h"
+
+#include "Commands.h"
+#include "ConnectionTexts.h"
+#include "MonitorBlocks.h"
+#include "SettingGroups.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kFooter =
+    "Exit codes: 0 done; 1 the meter did not answer or answered wrongly; 2 bad usage or\n"
+    "refused input (then nothing was sent). Run 'krv68ctl COMMAND --help' for a command.";
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string List(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& n : names)
+        text += (text.empty() ? "" : ", ") + n;
+    return text;
+}
+
+// The connection dialog's check and message for the device address.
+CLI::Validator DeviceAddress()
+{
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            char* end = nullptr;
+            const long value = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0')
+                return "not a device address: " + text;
+            const auto refusal = CheckDeviceAddress(
+                value < -1000000 || value > 1000000 ? -1 : static_cast<int>(value));
+            return refusal.value_or("");
+        },
+        "1-247");
+}
+
+void AddGlobalOptions(CLI::App& app, GlobalOptions& o)
+{
+    app.add_option("--port", o.link.port, "Serial port of the meter, e.g. /dev/ttyUSB0")
+        ->envname("KRV68CTL_PORT");
+    app.add_option("--baud", o.link.baud, "Line rate (default 9600)")
+        ->check(CLI::IsMember({2400u, 4800u, 9600u}));
+    app.add_option("--addr", o.link.address, "Device address, 1-247 (default 1)")
+        ->check(DeviceAddress());
+    app.add_option("--timeout", o.link.timeoutMs,
+                   "Milliseconds to wait for a reply to begin (default 500; scan 100)")
+        ->check(CLI::Range(1, 60000));
+    app.add_option("--retries", o.link.retries,
+                   "Further attempts after a missing or damaged reply (default 2; scan 0)")
+        ->check(CLI::Range(0, 10));
+    app.add_flag("--json", o.json, "Print JSON instead of text");
+}
+
+} // namespace
+
+int RunCli(int argc, const char* const* argv, const Streams& io)
+{
+    CLI::App app{"krv68ctl: reads, watches and sets a KRV68 panel meter over Modbus RTU.",
+                 "krv68ctl"};
+    app.footer(kFooter);
+    app.require_subcommand(1);
+    app.fallthrough();
+    app.set_version_flag("--version", KRV68_VERSION);
+    GlobalOptions o;
+    AddGlobalOptions(app, o);
+
+    CLI::App* ports = app.add_subcommand("ports", "List the serial ports of this machine");
+
+    ScanOptions scan;
+    CLI::App* scanCmd = app.add_subcommand("scan", "Find the devices that answer on the port");
+    scanCmd->add_option("--from", scan.from, "First address (default 1)")
+        ->check(CLI::Range(1, 247));
+    scanCmd->add_option("--to", scan.to, "Last address (default 247)")->check(CLI::Range(1, 247));
+    scanCmd->add_option("--bauds", scan.bauds, "Rates to try, e.g. 9600,4800 (default --baud)")
+        ->delimiter(',')
+        ->check(CLI::IsMember({2400u, 4800u, 9600u}));
+
+    std::string block;
+    const std::vector<std::string> settingNames = SettingBlockNames();
+    CLI::App* read = app.add_subcommand("read", "Read a block once and print it");
+    read->add_option("BLOCK", block, List(Join(MonitorBlockNames(), settingNames)))
+        ->required()
+        ->check(CLI::IsMember(Join(Join(MonitorBlockNames(), settingNames), {"sysinfo", "alarm"})));
+
+    WatchOptions watch;
+    CLI::App* watchCmd = app.add_subcommand("watch", "Poll a block and print or log each reading");
+    watchCmd->add_option("BLOCK", watch.block, List(MonitorBlockNames()))
+        ->required()
+        ->check(CLI::IsMember(MonitorBlockNames()));
+    watchCmd
+        ->add_option("--interval", watch.intervalMs,
+                     "Milliseconds from one poll to the next (default: the block's form "
+                     "period; 0 back to back)")
+        ->check(CLI::Range(0, 86400000));
+    watchCmd->add_option("--count", watch.count, "Polls to make (default: until Ctrl+C)")
+        ->check(CLI::Range(1, 1000000000));
+    watchCmd->add_option("--csv", watch.csv, "Append CSV rows to FILE ('-': standard output)");
+
+    std::vector<std::string> assignments;
+    CLI::App* set = app.add_subcommand("set", "Check and write parameters, then read them back");
+    set->add_option("GROUP", block, List(settingNames))
+        ->required()
+        ->check(CLI::IsMember(Join(settingNames, {"sysinfo", "alarm"})));
+    set->add_option("ASSIGNMENTS", assignments, "key=value ... (keys as 'read GROUP' prints)")
+        ->required();
+
+    bool yes = false;
+    CLI::App* clear = app.add_subcommand("clear", "Clear the energy counters or demand records");
+    clear->add_option("WHAT", block, "energy or demand")
+        ->required()
+        ->check(CLI::IsMember({"energy", "demand"}));
+    clear->add_flag("--yes", yes, "Confirm: without it nothing is sent");
+
+    std::string relay;
+    std::string state;
+    CLI::App* relayCmd = app.add_subcommand("relay", "Switch a relay output (coil) on or off");
+    relayCmd->add_option("N", relay, "0 (DO0) or 1 (DO1)")->required();
+    relayCmd->add_option("STATE", state, "on or off")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0)
+            return app.exit(e, io.out, io.err);
+        io.err << "krv68ctl: " << e.what() << "\nRun 'krv68ctl --help' for the commands.\n";
+        return kExitRefused;
+    }
+    o.timeoutGiven = app.count("--timeout") > 0;
+    o.retriesGiven = app.count("--retries") > 0;
+
+    if (app.got_subcommand(ports))
+        return RunPorts(o, io);
+    if (app.got_subcommand(scanCmd))
+        return RunScan(o, scan, io);
+    if (app.got_subcommand(read))
+        return RunRead(o, block, io);
+    if (app.got_subcommand(watchCmd))
+        return RunWatch(o, watch, io);
+    if (app.got_subcommand(set))
+        return RunSet(o, block, assignments, io);
+    if (app.got_subcommand(clear))
+        return RunClear(o, block, yes, io);
+    if (app.got_subcommand(relayCmd))
+        return RunRelay(o, relay, state, io);
+    return kExitRefused;
+}
+
+int RunCli(const std::vector<std::string>& args, const Streams& io)
+{
+    std::vector<const char*> argv{"krv68ctl"};
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    return RunCli(static_cast<int>(argv.size()), argv.data(), io);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "CliTypes.h"
+
+#include <string>
+#include <vector>
+
+// The krv68ctl commands, each returning its exit code. They write results to io.out and
+// messages to io.err, so tests run them in-process on string streams.
+
+int RunPorts(const GlobalOptions& options, const Streams& io);
+
+struct ScanOptions
+{
+    int from = 1;
+    int to = 247;
+    std::vector<unsigned> bauds; // empty: the --baud rate only
+};
+int RunScan(const GlobalOptions& options, const ScanOptions& scan, const Streams& io);
+
+// block: a monitoring block (measure ... dio) or a setting block (system ... alarm-params).
+int RunRead(const GlobalOptions& options, const std::string& block, const Streams& io);
+
+struct WatchOptions
+{
+    std::string block;
+    int intervalMs = -1; // -1: the period of the block's form
+    int count = 0;       // 0: until Ctrl+C
+    std::string csv;     // "": print; "-": CSV to io.out; else a CSV file appended to
+};
+int RunWatch(const GlobalOptions& options, const WatchOptions& watch, const Streams& io);
+
+int RunSet(const GlobalOptions& options, const std::string& group,
+           const std::vector<std::string>& assignments, const Streams& io);
+
+// what: "energy" or "demand". Without `confirmed` nothing is sent.
+int RunClear(const GlobalOptions& options, const std::string& what, bool confirmed,
+             const Streams& io);
+
+// relay: "0", "1", "DO0" or "DO1"; state: "on" or "off".
+int RunRelay(const GlobalOptions& options, const std::string& relay, const std::string& state,
+             const Streams& io);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "views/ViewBlock.h"
+
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// A CSV log of polled quantities: a "time" column (ISO 8601 local time with milliseconds),
+// then one column per quantity, headed by its name and unit ("Va (V)"), holding the number as
+// the form shows it. Rows are flushed as they are written, so the file is complete whenever
+// the program ends. A file that already holds rows is appended to without a second header;
+// one whose header names other columns is refused rather than mixed.
+class CsvLog
+{
+public:
+    // "-" writes to `console`; anything else is a file path.
+    CsvLog(std::string path, std::ostream& console);
+
+    // Opens the file (or checks the console) for the quantities of the first poll. Returns an
+    // error text when it cannot be used; nothing has been written then.
+    std::optional<std::string> Open(const std::vector<DecodedValue>& first);
+    // Appends one row; false when the write failed (disk full, file gone).
+    bool Append(const std::string& time, const std::vector<DecodedValue>& values);
+    const std::string& Path() const { return m_path; }
+
+    static std::string Header(const std::vector<DecodedValue>& values);
+    static std::string Row(const std::string& time, const std::vector<DecodedValue>& values);
+
+private:
+    std::ostream& Stream() { return m_path == "-" ? m_console : m_file; }
+
+    std::string m_path;
+    std::ostream& m_console;
+    std::ofstream m_file;
+    std::size_t m_columns = 0;
+};

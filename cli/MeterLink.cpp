@@ -1,0 +1,174 @@
+#include "MeterLink.h"
+
+#include "ConnectionTexts.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kDataBits = 8;
+constexpr int kParityNone = 0;
+constexpr int kOneStopBit = 0;
+
+} // namespace
+
+MeterLink::MeterLink(LinkSettings settings) : m_settings(std::move(settings)) {}
+
+LinkPlace MeterLink::Place() const
+{
+    return {m_settings.port, m_settings.baud, m_settings.address};
+}
+
+bool MeterLink::Open()
+{
+    m_failure = {};
+    if (m_port.Open(m_settings.port, m_settings.baud, kDataBits, kParityNone, kOneStopBit))
+        return true;
+    m_failure.kind = LinkFailure::OpenFailed;
+    m_failure.message = "can't open " + m_settings.port;
+    const std::string reason = DescribeOpenError(m_port.LastError());
+    if (!reason.empty())
+        m_failure.message += ": " + reason;
+    return false;
+}
+
+bool MeterLink::Reconfigure(int address, unsigned baud)
+{
+    m_settings.address = address;
+    if (baud == m_settings.baud && m_port.IsOpen())
+        return true;
+    m_settings.baud = baud;
+    return Open();
+}
+
+int MeterLink::FirstByteWaitMs(int requestLength) const
+{
+    // The request is still on its way out when Write returns: add its time on the wire.
+    const int sendMs = static_cast<int>((requestLength * 10 * 1000 + m_settings.baud - 1) /
+                                        static_cast<int>(m_settings.baud));
+    return m_settings.timeoutMs + sendMs;
+}
+
+bool MeterLink::Exchange(const Byte* request, int length, int expected, const Check& check)
+{
+    m_attempts = 0;
+    const int attempts = 1 + std::max(0, m_settings.retries);
+    Byte reply[kMaxFrame];
+    for (int i = 0; i < attempts; ++i) {
+        ++m_attempts;
+        m_failure = {};
+        if (m_port.Write(request, length) != length) {
+            m_failure.kind = LinkFailure::WriteFailed;
+            m_failure.message =
+                "cannot send to " + m_settings.port + " (is the adapter still plugged in?)";
+            continue;
+        }
+        const int received =
+            m_port.ReadFrame(reply, sizeof reply, expected, FirstByteWaitMs(length));
+        if (received >= 4 && reply[0] == request[0] && check(reply, received))
+            return true;
+        if (m_failure.kind == LinkFailure::None)
+            m_failure = DiagnoseReply(reply, received, request[1], expected, Place());
+        if (!m_failure.Retryable())
+            return false;
+    }
+    return false;
+}
+
+LinkFailure MeterLink::ShortReply(int got, int asked, const char* what) const
+{
+    LinkFailure f;
+    f.kind = LinkFailure::Mismatch;
+    f.message = "device " + std::to_string(m_settings.address) + " sent " + std::to_string(got) +
+                " " + what + " for " + std::to_string(asked) + " asked";
+    return f;
+}
+
+bool MeterLink::CheckEcho(const Byte* request, const Byte* reply, int received)
+{
+    const bool framed = request[1] == 16 ? m_protocol.CheckWriteRegsReply(reply, received)
+                                         : m_protocol.CheckWriteCoilReply(reply, received);
+    if (!framed)
+        return false;
+    if (std::memcmp(reply + 2, request + 2, 4) == 0)
+        return true;
+    m_failure.kind = LinkFailure::Mismatch;
+    m_failure.message = "device " + std::to_string(m_settings.address) +
+                        " did not confirm the write (its echo differs from the request)";
+    return false;
+}
+
+bool MeterLink::ReadRegisters(int start, int count, std::vector<int>& out)
+{
+    Byte request[kMaxFrame];
+    const int length = m_protocol.BuildReadRegs(request, m_settings.address, start, count);
+    std::vector<int> regs(kMaxReadRegs);
+    const auto check = [&](const Byte* reply, int received) {
+        int decoded = 0;
+        if (!m_protocol.CheckReadRegsReply(reply, received, regs.data(), kMaxReadRegs, &decoded))
+            return false;
+        if (decoded != count)
+            m_failure = ShortReply(decoded, count, "registers");
+        return decoded == count;
+    };
+    if (length == 0 || !Exchange(request, length, 5 + 2 * count, check))
+        return false;
+    out.assign(regs.begin(), regs.begin() + count);
+    return true;
+}
+
+bool MeterLink::ReadBits(int function, int start, int count, std::vector<int>& out)
+{
+    Byte request[kMaxFrame];
+    const int length = function == 2
+                           ? m_protocol.BuildReadInputs(request, m_settings.address, start, count)
+                           : m_protocol.BuildReadCoils(request, m_settings.address, start, count);
+    std::vector<int> bits(kMaxBits + 8);
+    const int size = static_cast<int>(bits.size());
+    const auto check = [&](const Byte* reply, int received) {
+        int decoded = 0;
+        const bool ok =
+            function == 2
+                ? m_protocol.CheckReadInputsReply(reply, received, bits.data(), size, &decoded)
+                : m_protocol.CheckReadCoilsReply(reply, received, bits.data(), size, &decoded);
+        if (ok && decoded < count)
+            m_failure = ShortReply(decoded, count, "bits");
+        return ok && decoded >= count;
+    };
+    if (length == 0 || !Exchange(request, length, 5 + (count + 7) / 8, check))
+        return false;
+    out.assign(bits.begin(), bits.begin() + count);
+    return true;
+}
+
+bool MeterLink::ReadInputs(int start, int count, std::vector<int>& out)
+{
+    return ReadBits(2, start, count, out);
+}
+
+bool MeterLink::ReadCoils(int start, int count, std::vector<int>& out)
+{
+    return ReadBits(1, start, count, out);
+}
+
+bool MeterLink::WriteRegisters(int start, const std::vector<int>& values)
+{
+    Byte request[kMaxFrame];
+    const int length = m_protocol.BuildWriteRegs(request, m_settings.address, start,
+                                                 static_cast<int>(values.size()), values.data());
+    const auto check = [&](const Byte* reply, int received) {
+        return CheckEcho(request, reply, received);
+    };
+    return length > 0 && Exchange(request, length, 8, check);
+}
+
+bool MeterLink::WriteCoil(int coil, bool on)
+{
+    Byte request[kMaxFrame];
+    const int length = m_protocol.BuildWriteCoil(request, m_settings.address, coil, on ? 1 : 0);
+    const auto check = [&](const Byte* reply, int received) {
+        return CheckEcho(request, reply, received);
+    };
+    return length > 0 && Exchange(request, length, 8, check);
+}

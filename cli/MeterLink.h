@@ -1,0 +1,54 @@
+#pragma once
+
+#include "CliTypes.h"
+#include "LinkFailure.h"
+#include "MeterProtocol.h"
+#include "SerialPort.h"
+
+#include <functional>
+#include <vector>
+
+// One meter on one serial line, exchanged with as a command-line tool should: every request
+// waits for its complete reply (no fixed sleeps), a missing or damaged reply is retried, and
+// a failure leaves a message that names the device, the port and what went wrong.
+class MeterLink
+{
+public:
+    explicit MeterLink(LinkSettings settings);
+
+    bool Open();
+    // Another device address or rate on the same port (scan, read-back after a change).
+    bool Reconfigure(int address, unsigned baud);
+
+    // Function 3: exactly `count` registers from `start` (0 ... 65535 each).
+    bool ReadRegisters(int start, int count, std::vector<int>& out);
+    // Function 2 / 1: at least `count` bits from `start`; out holds exactly `count`.
+    bool ReadInputs(int start, int count, std::vector<int>& out);
+    bool ReadCoils(int start, int count, std::vector<int>& out);
+    // Function 16: true only when the meter echoed the start and count written.
+    bool WriteRegisters(int start, const std::vector<int>& values);
+    // Function 5: true only when the meter echoed the coil and state.
+    bool WriteCoil(int coil, bool on);
+
+    const LinkFailure& Failure() const { return m_failure; }
+    const LinkSettings& Settings() const { return m_settings; }
+    LinkPlace Place() const;
+    // Attempts made by the last exchange (1 when the first one was answered).
+    int Attempts() const { return m_attempts; }
+
+private:
+    // Takes a reply from the right address; false (and maybe a failure set) to refuse it.
+    using Check = std::function<bool(const Byte* reply, int received)>;
+    // Sends the request until a reply passes `check`, up to 1 + retries times.
+    bool Exchange(const Byte* request, int length, int expected, const Check& check);
+    bool CheckEcho(const Byte* request, const Byte* reply, int received);
+    bool ReadBits(int function, int start, int count, std::vector<int>& out);
+    LinkFailure ShortReply(int got, int asked, const char* what) const;
+    int FirstByteWaitMs(int requestLength) const;
+
+    LinkSettings m_settings;
+    SerialPort m_port;
+    MeterProtocol m_protocol;
+    LinkFailure m_failure;
+    int m_attempts = 0;
+};

@@ -1,0 +1,139 @@
+#include "Commands.h"
+
+#include "CommandSupport.h"
+#include "SettingCommands.h"
+#include "SettingGroups.h"
+#include "SettingOutput.h"
+#include "settings/PhaseAdjustCodec.h"
+#include "settings/SettingKeys.h"
+#include "settings/SystemInfoCodec.h"
+
+#include <set>
+
+namespace {
+
+void PrintBlock(const MeterLink& link, bool json, const std::string& name,
+                const SettingBlock& block, const std::vector<int>& regs, const Streams& io)
+{
+    if (json)
+        PrintJson(io, SettingOutput::BlockJson(link.Settings().address, name, block, regs));
+    else
+        io.out << SettingOutput::TextLines(block, regs) << std::flush;
+}
+
+std::set<std::string> KeysGiven(const std::vector<std::string>& assignments)
+{
+    std::set<std::string> keys;
+    for (const std::string& a : assignments)
+        keys.insert(a.substr(0, a.find('=')));
+    return keys;
+}
+
+// Whether a refusal found with the form's defaults in the fields not given stands whatever the
+// meter holds. The defaults of every block switch their checks off (limits 0, valid ratios and
+// choices), except the phase pairing, whose three choices are checked against each other:
+// there only a complete set can be judged before the meter's values are known.
+bool RefusalIsFinal(const SettingBlock& block, const std::vector<std::string>& assignments)
+{
+    if (dynamic_cast<const PhaseAdjustCodec*>(&block) == nullptr)
+        return true;
+    return KeysGiven(assignments).size() == block.Layout().fields.size();
+}
+
+// Applies every key=value to `values`; the first error text, if any.
+std::optional<std::string> ApplyAll(const SettingBlock& block, FieldValues& values,
+                                    const std::vector<std::string>& assignments)
+{
+    for (const std::string& a : assignments)
+        if (auto error = SettingKeys::ApplyAssignment(block, values, a))
+            return error;
+    return std::nullopt;
+}
+
+unsigned BaudOfCode(int code)
+{
+    return code == 0 ? 4800u : code == 1 ? 9600u : 0u;
+}
+
+// Reads the block back after a write. A new device address or rate in the system block may
+// take effect at once: when the meter no longer answers as before, ask it as it now is.
+bool ReadBack(MeterLink& link, const SettingBlock& block, const RegisterWrite& written,
+              std::vector<int>& regs, const Streams& io)
+{
+    if (link.ReadRegisters(block.Start(), block.Count(), regs))
+        return true;
+    if (block.Start() != SystemInfoCodec::kStart || written.Count() != SystemInfoCodec::kCount)
+        return false;
+    const int address = written.values[0];         // register 200
+    unsigned baud = BaudOfCode(written.values[5]); // register 205
+    if (baud == 0)
+        baud = link.Settings().baud;
+    if (address == link.Settings().address && baud == link.Settings().baud)
+        return false;
+    if (link.Reconfigure(address, baud) && link.ReadRegisters(block.Start(), block.Count(), regs)) {
+        io.err << "krv68ctl: the meter now answers as device " << address << " at " << baud
+               << " baud\n";
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int PrintSettingBlock(MeterLink& link, const GlobalOptions& options, const std::string& name,
+                      const Streams& io)
+{
+    const SettingBlock* block = FindSettingBlock(name);
+    if (block == nullptr)
+        return Fail(io, kExitRefused, "unknown block '" + name + "'");
+    std::vector<int> regs;
+    if (!link.ReadRegisters(block->Start(), block->Count(), regs))
+        return LinkFailed(link, io);
+    PrintBlock(link, options.json, name, *block, regs, io);
+    return kExitOk;
+}
+
+int RunSet(const GlobalOptions& options, const std::string& group,
+           const std::vector<std::string>& assignments, const Streams& io)
+{
+    const SettingBlock* block = FindSettingBlock(group);
+    if (block == nullptr)
+        return Fail(io, kExitRefused, "unknown group '" + group + "'");
+    if (assignments.empty())
+        return Fail(io, kExitRefused, "set " + group + " needs at least one key=value");
+
+    // Everything that can be judged without the meter is judged before anything is sent.
+    FieldValues trial = block->Defaults();
+    if (auto error = ApplyAll(*block, trial, assignments))
+        return Fail(io, kExitRefused, *error);
+    if (RefusalIsFinal(*block, assignments)) {
+        const SetOutcome outcome = block->Validate(trial, {});
+        if (outcome.status == SetOutcome::Refused)
+            return Fail(io, kExitRefused, outcome.refusal.text);
+    }
+
+    int code = kExitOk;
+    const auto link = OpenLink(options, io, &code);
+    if (!link)
+        return code;
+    // Only the keys given change: the rest is written back as the meter holds it.
+    std::vector<int> regs;
+    if (!link->ReadRegisters(block->Start(), block->Count(), regs))
+        return LinkFailed(*link, io);
+    FieldValues values = block->Decode(regs);
+    if (auto error = ApplyAll(*block, values, assignments))
+        return Fail(io, kExitRefused, *error);
+    const SetOutcome outcome = block->Validate(values, regs);
+    if (outcome.status == SetOutcome::Refused)
+        return Fail(io, kExitRefused, outcome.refusal.text);
+    if (outcome.status != SetOutcome::Write)
+        return Fail(io, kExitFailed, "the block read from the meter was not accepted");
+
+    if (!link->WriteRegisters(outcome.write.start, outcome.write.values))
+        return LinkFailed(*link, io);
+    if (!ReadBack(*link, *block, outcome.write, regs, io))
+        return Fail(io, kExitFailed,
+                    "written, but the read-back failed: " + link->Failure().message);
+    PrintBlock(*link, options.json, group, *block, regs, io);
+    return kExitOk;
+}
