@@ -14,6 +14,7 @@ CGridCellBase::~CGridCellBase() = default;
 void CGridCellBase::CopyFrom(const CGridCellBase& other)
 {
     m_text = other.m_text;
+    m_textWidth = -1;
     m_format = other.m_format;
     m_textClr = other.m_textClr;
     m_backClr = other.m_backClr;
@@ -94,7 +95,11 @@ void CGridCellBase::DrawCellText(QPainter& painter, const QRect& cellRect,
     // One line: place it by hand, the cheapest way to draw text.
     const QString* text = &m_text;
     QString elided;
-    int width = fm.horizontalAdvance(m_text);
+    if (m_textWidth < 0 || m_widthFontGeneration != context.fontGeneration) {
+        m_textWidth = fm.horizontalAdvance(m_text);
+        m_widthFontGeneration = context.fontGeneration;
+    }
+    int width = m_textWidth;
     if (width > rect.width() && (m_format & GRID_FMT_END_ELLIPSIS)) {
         elided = fm.elidedText(m_text, Qt::ElideRight, rect.width());
         text = &elided;

@@ -19,8 +19,9 @@ struct GridPaintContext
     const QFontMetrics* metrics = nullptr;      // the grid's font
     QColor selectionColour;                     // background of a selected cell
     QColor penColour;                           // the painter's current pen colour
-    bool editable = false; // the cell would open an editor (a combo shows its arrow)
-    bool tracked = false;  // header cell of the focus cell's row or column
+    bool editable = false;  // the cell would open an editor (a combo shows its arrow)
+    bool tracked = false;   // header cell of the focus cell's row or column
+    int fontGeneration = 0; // changes whenever the grid's font does
 };
 
 // Base of every grid cell: text, text format, colours and state flags.
@@ -33,7 +34,11 @@ public:
     CGridCellBase(const CGridCellBase&) = delete;
     CGridCellBase& operator=(const CGridCellBase&) = delete;
 
-    void SetText(const QString& text) { m_text = text; }
+    void SetText(const QString& text)
+    {
+        m_text = text;
+        m_textWidth = -1;
+    }
     const QString& GetText() const { return m_text; }
     void SetFormat(unsigned format) { m_format = format; }
     unsigned GetFormat() const { return m_format; }
@@ -76,4 +81,8 @@ private:
     QColor m_textClr;
     QColor m_backClr;
     unsigned m_state = 0;
+    // The text's width in the font of fontGeneration, kept between paints: text
+    // is measured again only when it or the font changes.
+    mutable int m_textWidth = -1;
+    mutable int m_widthFontGeneration = 0;
 };

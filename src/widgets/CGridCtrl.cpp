@@ -535,3 +535,12 @@ void CGridCtrl::focusOutEvent(QFocusEvent* event)
     update();
     QWidget::focusOutEvent(event);
 }
+
+void CGridCtrl::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        ++m_fontGeneration;
+        update();
+    }
+    QWidget::changeEvent(event);
+}

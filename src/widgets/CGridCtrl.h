@@ -165,6 +165,9 @@ public:
     bool ScrollBy(int dx, int dy);
     const GridGeometry& Geometry() const { return m_geometry; }
 
+    // Counts the grid's font changes (cells keep text widths measured in it).
+    int FontGeneration() const { return m_fontGeneration; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -177,6 +180,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     using CellPtr = std::unique_ptr<CGridCellBase>;
@@ -207,6 +211,7 @@ private:
     bool m_headerTracking = true;
     bool m_focusFrame = true;
     bool m_showScrollBars = true;
+    int m_fontGeneration = 0;
 
     int m_focusRow = -1;
     int m_focusCol = -1;

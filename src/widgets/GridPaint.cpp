@@ -152,6 +152,7 @@ void PaintGrid(const CGridCtrl& grid, QPainter& p, const QRect& dirty, std::vect
     GridPaintContext ctx;
     ctx.metrics = &metrics;
     ctx.selectionColour = kSelection;
+    ctx.fontGeneration = grid.FontGeneration();
 
     const Region regions[] = {
         {fixedRows, rows, fixedCols, cols,

@@ -131,6 +131,25 @@ TEST_F(GridPaintTest, HeaderTextsAreCentredAndValuesLeftAligned)
     EXPECT_NEAR(left - grid->GetCellRect(1, 0).left(), margin, 2);
 }
 
+TEST_F(GridPaintTest, CentringFollowsAFontChange)
+{
+    CGridCtrl small;
+    small.resize(300, 40);
+    small.ShowScrollBars(false);
+    small.AppendColumn("Setting value", GRID_FMT_HEADER);
+    small.SetFixedRowCount(1);
+    small.FillWindow(true);
+    for (int pointSize : {8, 16}) {
+        SCOPED_TRACE(pointSize);
+        small.setFont(QFont(small.font().family(), pointSize));
+        const QImage shot = small.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect cell = small.GetCellRect(0, 0);
+        const auto [left, right] = InkSpan(shot, cell.adjusted(2, 2, -2, -2), kHeaderBack);
+        ASSERT_GE(left, 0);
+        EXPECT_NEAR(left - cell.left(), cell.right() - right, 3);
+    }
+}
+
 TEST_F(GridPaintTest, TextStaysInsideItsCell)
 {
     // The long text is cut with an ellipsis before the next cell and the grid line.
