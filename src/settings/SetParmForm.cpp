@@ -1,0 +1,227 @@
+#include "settings/SetParmForm.h"
+
+#include "comm/CommGlobals.h"
+#include "settings/LinkChange.h"
+#include "settings/SettingExchange.h"
+#include "settings/SettingGrid.h"
+#include "shell/CommFailure.h"
+#include "shell/DialogUnits.h"
+#include "widgets/CGridCtrl.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+
+#include <span>
+
+namespace {
+
+// Where each group's controls sit, in dialog units (x, y, width, height).
+struct GroupPlace
+{
+    int box[4];
+    int grid[4];
+    int read[4];
+    int set[4];
+};
+
+constexpr GroupPlace kPlaces[CSetParmForm::kGroupCount] = {
+    {{7, 15, 363, 115}, {17, 28, 344, 70}, {75, 108, 50, 14}, {220, 108, 50, 14}},
+    {{7, 155, 363, 115}, {17, 167, 344, 70}, {75, 250, 50, 14}, {220, 250, 50, 14}},
+    {{7, 290, 363, 115}, {17, 306, 344, 70}, {75, 386, 50, 14}, {220, 385, 50, 14}},
+};
+
+// The grids are set up in this order.
+constexpr CSetParmForm::Group kBuildOrder[] = {CSetParmForm::kSystemInfo,
+                                               CSetParmForm::kPhaseAdjust, CSetParmForm::kRelay};
+
+QRect Place(const int (&r)[4])
+{
+    return MapDialogRect(r[0], r[1], r[2], r[3]);
+}
+
+} // namespace
+
+CSetParmForm::CSetParmForm(QWidget* parent) : CFormBase(parent)
+{
+    setMinimumSize(MapDialogRect(0, 0, 387, 419).size());
+}
+
+void CSetParmForm::OnInitialUpdate()
+{
+    for (Controls& controls : m_groups) {
+        delete controls.read;
+        delete controls.set;
+        delete controls.grid;
+        delete controls.box;
+        controls = Controls();
+    }
+    m_lastSystemRead.clear();
+    for (Group group : kBuildOrder)
+        BuildGroup(group);
+}
+
+void CSetParmForm::BuildGroup(Group group)
+{
+    const GroupPlace& place = kPlaces[group];
+    const GridLayout& layout = Block(group).Layout();
+    Controls& c = m_groups[group];
+    c.box = new QGroupBox(QString::fromStdString(layout.title), this);
+    c.box->setGeometry(Place(place.box));
+    c.box->show();
+    c.grid = new CGridCtrl(this);
+    c.grid->setGeometry(Place(place.grid));
+    BuildSettingGrid(*c.grid, layout);
+    c.grid->show();
+    c.read = new QPushButton(QString::fromLatin1(kReadButtonText), this);
+    c.read->setGeometry(Place(place.read));
+    c.read->show();
+    c.set = new QPushButton(QString::fromLatin1(kSetButtonText), this);
+    c.set->setGeometry(Place(place.set));
+    c.set->show();
+
+    static constexpr void (CSetParmForm::*kRead[kGroupCount])() = {
+        &CSetParmForm::OnReadSystemInfo, &CSetParmForm::OnReadRelay,
+        &CSetParmForm::OnReadPhaseAdjust};
+    static constexpr void (CSetParmForm::*kSet[kGroupCount])() = {
+        &CSetParmForm::OnSetSystemInfo, &CSetParmForm::OnSetRelay, &CSetParmForm::OnSetPhaseAdjust};
+    connect(c.read, &QPushButton::clicked, this, kRead[group]);
+    connect(c.set, &QPushButton::clicked, this, kSet[group]);
+}
+
+const SettingBlock& CSetParmForm::Block(Group group) const
+{
+    switch (group) {
+    case kRelay:
+        return m_relay;
+    case kPhaseAdjust:
+        return m_phase;
+    case kSystemInfo:
+    case kGroupCount:
+        break;
+    }
+    return m_systemInfo;
+}
+
+CGridCtrl* CSetParmForm::Grid(Group group) const
+{
+    return group >= 0 && group < kGroupCount ? m_groups[group].grid : nullptr;
+}
+
+QPushButton* CSetParmForm::ReadButton(Group group) const
+{
+    return group >= 0 && group < kGroupCount ? m_groups[group].read : nullptr;
+}
+
+QPushButton* CSetParmForm::SetButton(Group group) const
+{
+    return group >= 0 && group < kGroupCount ? m_groups[group].set : nullptr;
+}
+
+void CSetParmForm::OnReadSystemInfo()
+{
+    ReadGroupOrWarn(kSystemInfo);
+}
+
+void CSetParmForm::OnSetSystemInfo()
+{
+    SetGroup(kSystemInfo);
+}
+
+void CSetParmForm::OnReadRelay()
+{
+    ReadGroupOrWarn(kRelay);
+}
+
+void CSetParmForm::OnSetRelay()
+{
+    SetGroup(kRelay);
+}
+
+void CSetParmForm::OnReadPhaseAdjust()
+{
+    ReadGroupOrWarn(kPhaseAdjust);
+}
+
+void CSetParmForm::OnSetPhaseAdjust()
+{
+    SetGroup(kPhaseAdjust);
+}
+
+bool CSetParmForm::ReadGroup(Group group)
+{
+    const SettingBlock& block = Block(group);
+    std::vector<int> regs;
+    if (!ReadSettingBlock(block, regs))
+        return false;
+    ShowFieldValues(*m_groups[group].grid, block.Layout(), block.Decode(regs),
+                    FieldColumn::Initial);
+    if (group == kSystemInfo)
+        m_lastSystemRead = std::move(regs);
+    return true;
+}
+
+void CSetParmForm::ReadGroupOrWarn(Group group)
+{
+    m_groups[group].grid->EndEditing(true);
+    if (!ReadGroup(group))
+        ShowCommFailed(this);
+}
+
+void CSetParmForm::SetGroup(Group group)
+{
+    CGridCtrl& grid = *m_groups[group].grid;
+    grid.EndEditing(true);
+    const SettingBlock& block = Block(group);
+    const FieldValues in = CollectSettings(grid, block.Layout());
+    const std::span<const int> lastRead =
+        group == kSystemInfo ? std::span<const int>(m_lastSystemRead) : std::span<const int>();
+
+    SetOutcome outcome = block.Validate(in, lastRead);
+    if (outcome.status == SetOutcome::NeedsRead) {
+        // The write carries registers the form does not show: take them from the meter.
+        std::vector<int> regs;
+        if (!ReadSettingBlock(block, regs)) {
+            ShowRefusal(this, CommFailedRefusal());
+            return;
+        }
+        if (group == kSystemInfo)
+            m_lastSystemRead = regs;
+        outcome = block.Validate(in, regs);
+    }
+    if (outcome.status == SetOutcome::Refused) {
+        ShowRefusal(this, outcome.refusal);
+        return;
+    }
+    if (outcome.status != SetOutcome::Write) {
+        ShowRefusal(this, CommFailedRefusal());
+        return;
+    }
+
+    const bool sent = SendSettingWrite(outcome.write);
+    if (ReadGroup(group))
+        return;
+    if (group == kSystemInfo)
+        ReportUnconfirmedSystemWrite(outcome.write, sent);
+    else
+        ShowCommFailed(this);
+}
+
+void CSetParmForm::ReportUnconfirmedSystemWrite(const RegisterWrite& write, bool sent)
+{
+    const LinkChange change = LinkChangeOf(write, g_nDeviceAddr, BaudForIndex(g_nBaudIndex));
+    if (sent && change.addressChanged && !change.baudChanged) {
+        // A meter that took its new address at once answers there.
+        const int connected = g_nDeviceAddr;
+        g_nDeviceAddr = change.address;
+        const bool answered = ReadGroup(kSystemInfo);
+        g_nDeviceAddr = connected;
+        if (answered) {
+            ShowRefusal(this, MovedAddressNotice(change.address));
+            return;
+        }
+    } else if (sent && change.baudChanged) {
+        ShowRefusal(this, UnconfirmedMoveRefusal(change));
+        return;
+    }
+    ShowCommFailed(this);
+}

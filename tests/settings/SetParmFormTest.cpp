@@ -1,0 +1,485 @@
+// The device-parameter form against the simulated meter on a pseudo-terminal: what Read shows,
+// the exact writes Set sends and reads back, refusals that send nothing, no meter, and writes
+// that move the meter to another address or baud rate.
+#include "settings/SetParmForm.h"
+#include "settings/LinkChange.h"
+#include "shell/DialogUnits.h"
+#include "tests/support/FormTestSupport.h"
+#include "widgets/CGridCellCombo.h"
+#include "widgets/CGridCtrl.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Cell texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+#include <thread>
+
+namespace {
+
+using Group = CSetParmForm::Group;
+
+// One setting cell: a text, or a list position when pos >= -1 is given.
+struct Edit
+{
+    int row;
+    const char* text;
+    int pos = -2;
+};
+
+void ExpectRequest(const SimRequest& r, int function, int start, int count,
+                   const std::vector<int>& values = {})
+{
+    EXPECT_EQ(r.function, function);
+    EXPECT_EQ(r.start, start);
+    EXPECT_EQ(r.count, count);
+    EXPECT_EQ(r.values, values);
+}
+
+class SetParmFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(meter.ok);
+        meter.sim.SetLive(false);
+        g_nBaudIndex = 2; // connected at 9600, as the meter's default
+        form.resize(form.minimumSize());
+        form.OnInitialUpdate();
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        meter.sim.ClearLog();
+    }
+
+    CGridCtrl& Grid(Group g) { return *form.Grid(g); }
+    QString Initial(Group g, int row) { return Grid(g).GetCellText(row, 1); }
+    QString Setting(Group g, int row) { return Grid(g).GetCellText(row, 2); }
+
+    void Apply(Group g, const std::vector<Edit>& edits)
+    {
+        for (const Edit& e : edits) {
+            if (e.pos >= -1)
+                Grid(g).GetComboCell(e.row, 2)->SetCurSel(e.pos);
+            else
+                Grid(g).SetCellText(e.row, 2, QString::fromUtf8(e.text));
+        }
+    }
+
+    void Press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    SimulatedMeter meter;
+    BoxRecorder boxes;
+    CSetParmForm form;
+};
+
+} // namespace
+
+TEST_F(SetParmFormTest, OpensWithTheThreeGridsAndDefaultsAndSendsNothing)
+{
+    const struct
+    {
+        Group group;
+        const char* title;
+        QRect box, grid, read, set;
+        QStringList labels, settings;
+    } groups[] = {
+        {CSetParmForm::kSystemInfo,
+         "System info",
+         MapDialogRect(7, 15, 363, 115),
+         MapDialogRect(17, 28, 344, 70),
+         MapDialogRect(75, 108, 50, 14),
+         MapDialogRect(220, 108, 50, 14),
+         {"CT", "Wiring mode", "Device address", "Baudrate"},
+         {"1", "3P4W", "1", "9600 "}},
+        {CSetParmForm::kRelay,
+         "Relay",
+         MapDialogRect(7, 155, 363, 115),
+         MapDialogRect(17, 167, 344, 70),
+         MapDialogRect(75, 250, 50, 14),
+         MapDialogRect(220, 250, 50, 14),
+         {"Mode Relay-1", "Return time Relay-1 ", "Mode Relay-2", "Return time Relay-2"},
+         {"Remote", "0", "Remote", "0"}},
+        {CSetParmForm::kPhaseAdjust,
+         "Phase Adjust",
+         MapDialogRect(7, 290, 363, 115),
+         MapDialogRect(17, 306, 344, 70),
+         MapDialogRect(75, 386, 50, 14),
+         MapDialogRect(220, 385, 50, 14),
+         {"1st Voltage", "2ed Voltage", "3rd Voltage"},
+         {"1st forward current", "2ed forward current", "3rd forward current"}},
+    };
+    // Run twice: the frame's New command builds the form again from scratch.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        if (pass == 1)
+            form.OnInitialUpdate();
+        EXPECT_EQ(form.findChildren<CGridCtrl*>().size(), 3);
+        EXPECT_EQ(form.findChildren<QPushButton*>().size(), 6);
+        for (const auto& g : groups) {
+            SCOPED_TRACE(g.title);
+            CGridCtrl& grid = Grid(g.group);
+            EXPECT_EQ(grid.geometry(), g.grid);
+            EXPECT_EQ(form.ReadButton(g.group)->geometry(), g.read);
+            EXPECT_EQ(form.SetButton(g.group)->geometry(), g.set);
+            EXPECT_EQ(form.ReadButton(g.group)->text(), "Read");
+            EXPECT_EQ(form.SetButton(g.group)->text(), "Set");
+            ASSERT_EQ(grid.GetRowCount(), g.labels.size() + 1);
+            ASSERT_EQ(grid.GetColumnCount(), 3);
+            EXPECT_EQ(grid.GetFixedRowCount(), 1);
+            EXPECT_EQ(grid.GetFixedColumnCount(), 1);
+            EXPECT_EQ(grid.GetCellText(0, 0), "Item");
+            EXPECT_EQ(grid.GetCellText(0, 1), "Initial value");
+            EXPECT_EQ(grid.GetCellText(0, 2), "Setting value");
+            for (int row = 1; row < grid.GetRowCount(); ++row) {
+                SCOPED_TRACE(row);
+                EXPECT_EQ(grid.GetCellText(row, 0), g.labels[row - 1]);
+                EXPECT_EQ(grid.GetCellText(row, 1), "");
+                EXPECT_FALSE(grid.IsCellEditable(row, 1));
+                EXPECT_TRUE(grid.IsCellEditable(row, 2));
+                EXPECT_EQ(grid.GetCellText(row, 2), g.settings[row - 1]);
+                // Combo rows: both cells drop-down lists; the setting one at its default.
+                if (CGridCellCombo* combo = grid.GetComboCell(row, 2)) {
+                    ASSERT_NE(grid.GetComboCell(row, 1), nullptr);
+                    EXPECT_TRUE(combo->IsDropList());
+                    EXPECT_TRUE(grid.GetComboCell(row, 1)->IsDropList());
+                    EXPECT_EQ(combo->GetOptions(), grid.GetComboCell(row, 1)->GetOptions());
+                    EXPECT_EQ(combo->GetOptions().at(combo->GetCurSel()), g.settings[row - 1]);
+                }
+            }
+            EXPECT_EQ(grid.GetDefaultBackColour(), QColor(255, 255, 213));
+            EXPECT_FALSE(grid.ScrollBarsShown());
+            EXPECT_FALSE(grid.IsSelectionEnabled());
+        }
+    }
+    // The groups' boxes carry their titles.
+    QStringList titles;
+    for (QGroupBox* box : form.findChildren<QGroupBox*>())
+        titles << box->title();
+    EXPECT_EQ(titles.size(), 3);
+    EXPECT_TRUE(titles.contains("System info") && titles.contains("Relay") &&
+                titles.contains("Phase Adjust"));
+    // The CT setting takes digits only.
+    Grid(CSetParmForm::kSystemInfo).EditCell(1, 2);
+    auto* editor = qobject_cast<QLineEdit*>(Grid(CSetParmForm::kSystemInfo).GetEditor());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "2x5");
+    EXPECT_EQ(editor->text(), "25");
+    Grid(CSetParmForm::kSystemInfo).EndEditing(false);
+
+    EXPECT_TRUE(meter.sim.Log().empty());
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(SetParmFormTest, ReadShowsWhatTheMeterHoldsInTheInitialColumn)
+{
+    const QString bad = QStringLiteral("数据有误");
+    const struct
+    {
+        Group group;
+        int start;
+        std::vector<int> regs;
+        QStringList shown;
+    } cases[] = {
+        {CSetParmForm::kSystemInfo, 200, {17, 400, 1, 7, 8, 0}, {"400", "3P3W", "17", "4800 "}},
+        {CSetParmForm::kSystemInfo, 200, {1, 65535, 2, 0, 0, 5}, {"-1", bad, "1", bad}},
+        {CSetParmForm::kRelay, 212, {1, 120, 0, 5}, {"Alarm", "120", "Remote", "5"}},
+        {CSetParmForm::kRelay, 212, {2, 0, 0xFFFF, 0}, {bad, "0", bad, "0"}},
+        {CSetParmForm::kPhaseAdjust,
+         209,
+         {0x8002, 0x0001, 0x8003},
+         {"2ed reverse current", "1st forward current", "3rd reverse current"}},
+        {CSetParmForm::kPhaseAdjust, 209, {0x0000, 0x8000, 0x0004}, {bad, bad, bad}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " " << c.shown.join(",").toStdString());
+        meter.sim.ClearLog();
+        meter.sim.SetRegisters(c.start, c.regs);
+        const QStringList settingsBefore = [&] {
+            QStringList s;
+            for (int row = 1; row < Grid(c.group).GetRowCount(); ++row)
+                s << Setting(c.group, row);
+            return s;
+        }();
+        Press(form.ReadButton(c.group));
+        const auto log = meter.sim.Log();
+        ASSERT_EQ(log.size(), 1u);
+        ExpectRequest(log[0], 3, c.start, static_cast<int>(c.regs.size()));
+        for (int row = 1; row < Grid(c.group).GetRowCount(); ++row) {
+            EXPECT_EQ(Initial(c.group, row), c.shown[row - 1]) << "row " << row;
+            EXPECT_EQ(Setting(c.group, row), settingsBefore[row - 1]) << "row " << row;
+        }
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(SetParmFormTest, SetWritesTheWholeBlockThenReadsItBack)
+{
+    meter.sim.SetRegisters(200, {1, 5, 0, 0x1234, 0xABCD, 1});
+    const struct
+    {
+        Group group;
+        bool readFirst; // an earlier Read supplies registers 203 and 204
+        std::vector<Edit> edits;
+        int start;
+        std::vector<int> written;
+        QStringList shown;
+    } cases[] = {
+        {CSetParmForm::kSystemInfo,
+         true,
+         {{1, "10000"}, {2, "", 1}, {3, "1"}, {4, "", 1}},
+         200,
+         {1, 10000, 1, 0x1234, 0xABCD, 1},
+         {"10000", "3P3W", "1", "9600 "}},
+        // Without an earlier Read the block is read first for registers 203 and 204.
+        {CSetParmForm::kSystemInfo,
+         false,
+         {{1, "7"}, {2, "", 0}, {3, "1xyz"}, {4, "", 1}},
+         200,
+         {1, 7, 0, 0x1234, 0xABCD, 1},
+         {"7", "3P4W", "1", "9600 "}},
+        {CSetParmForm::kRelay,
+         false,
+         {{1, "", 1}, {2, "120"}, {3, "", 0}, {4, "15s"}},
+         212,
+         {1, 120, 0, 15},
+         {"Alarm", "120", "Remote", "15"}},
+        {CSetParmForm::kRelay,
+         false,
+         {{1, "", 0}, {2, "abc"}, {3, "", 1}, {4, "0"}},
+         212,
+         {0, 0, 1, 0},
+         {"Remote", "0", "Alarm", "0"}},
+        {CSetParmForm::kPhaseAdjust,
+         false,
+         {{1, "", 3}, {2, "", 0}, {3, "", 5}},
+         209,
+         {0x8002, 0x0001, 0x8003},
+         {"2ed reverse current", "1st forward current", "3rd reverse current"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " " << c.shown.join(",").toStdString());
+        form.OnInitialUpdate();
+        if (c.readFirst)
+            Press(form.ReadButton(c.group));
+        Apply(c.group, c.edits);
+        meter.sim.ClearLog();
+        Press(form.SetButton(c.group));
+
+        const auto log = meter.sim.Log();
+        const std::size_t w = c.group == CSetParmForm::kSystemInfo && !c.readFirst ? 1 : 0;
+        ASSERT_EQ(log.size(), w + 2);
+        if (w)
+            ExpectRequest(log[0], 3, c.start, static_cast<int>(c.written.size()));
+        ExpectRequest(log[w], 16, c.start, static_cast<int>(c.written.size()), c.written);
+        ExpectRequest(log[w + 1], 3, c.start, static_cast<int>(c.written.size()));
+        // The write waits 300 ms before the read-back.
+        EXPECT_GE(log[w + 1].time - log[w].time, std::chrono::milliseconds(290));
+        EXPECT_EQ(meter.sim.Registers(c.start, static_cast<int>(c.written.size())), c.written);
+        for (int row = 1; row < Grid(c.group).GetRowCount(); ++row)
+            EXPECT_EQ(Initial(c.group, row), c.shown[row - 1]) << "row " << row;
+    }
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.Texts().join("|").toStdString();
+}
+
+TEST_F(SetParmFormTest, OperatorTypesAndPicksThenPressesSet)
+{
+    CGridCtrl& grid = Grid(CSetParmForm::kSystemInfo);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    meter.sim.SetRegisters(200, {1, 5, 0, 3, 4, 1});
+    Press(form.ReadButton(CSetParmForm::kSystemInfo));
+
+    // CT: click the cell, type over it (letters are not taken), leave it open.
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.GetCellRect(1, 2).center());
+    auto* editor = qobject_cast<QLineEdit*>(grid.GetEditor());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "2a50");
+    // Wiring: open the list and pick the second entry.
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.GetCellRect(2, 2).center());
+    auto* combo = qobject_cast<QComboBox*>(grid.GetEditor());
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return combo->view()->isVisible(); }));
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !grid.IsEditing(); }));
+    // Address: type into the cell and press Set with the editor still open.
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.GetCellRect(3, 2).center());
+    editor = qobject_cast<QLineEdit*>(grid.GetEditor());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "1");
+    meter.sim.ClearLog();
+    Press(form.SetButton(CSetParmForm::kSystemInfo));
+
+    const auto log = meter.sim.Log();
+    ASSERT_EQ(log.size(), 2u);
+    ExpectRequest(log[0], 16, 200, 6, {1, 250, 1, 3, 4, 1});
+    EXPECT_EQ(Initial(CSetParmForm::kSystemInfo, 1), "250");
+    EXPECT_EQ(Initial(CSetParmForm::kSystemInfo, 2), "3P3W");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(SetParmFormTest, RefusalsSendNothingAndKeepTheCells)
+{
+    const char* ct = "CT setting range: 1 ~ 10000!";
+    const char* addr = "Device address setting range: 1~247!";
+    const char* time1 = "Release time of Relay setting range: 0~120S!";
+    const char* time2 = "Release time of Relay setting range: 0~120s!";
+    const char* pair = "Should not Set Two way Current for one way Voltage!";
+    const struct
+    {
+        Group group;
+        std::vector<Edit> edits;
+        const char* message;
+        MsgIcon icon;
+    } cases[] = {
+        {CSetParmForm::kSystemInfo, {{1, "10001"}}, ct, MsgIcon::Exclamation},
+        {CSetParmForm::kSystemInfo, {{1, "0"}}, ct, MsgIcon::Exclamation},
+        {CSetParmForm::kSystemInfo, {{1, ""}}, ct, MsgIcon::Exclamation},
+        {CSetParmForm::kSystemInfo, {{3, "0"}}, addr, MsgIcon::Exclamation},
+        {CSetParmForm::kSystemInfo, {{3, "248"}}, addr, MsgIcon::Exclamation},
+        {CSetParmForm::kSystemInfo, {{3, "abc"}}, addr, MsgIcon::Exclamation},
+        // The first failing check wins.
+        {CSetParmForm::kSystemInfo, {{1, "0"}, {3, "0"}}, ct, MsgIcon::Exclamation},
+        {CSetParmForm::kRelay, {{2, "121"}}, time1, MsgIcon::Exclamation},
+        {CSetParmForm::kRelay, {{2, "-1"}}, time1, MsgIcon::Exclamation},
+        {CSetParmForm::kRelay, {{4, "121"}}, time2, MsgIcon::Exclamation},
+        {CSetParmForm::kRelay, {{2, "500"}, {4, "500"}}, time1, MsgIcon::Exclamation},
+        {CSetParmForm::kPhaseAdjust, {{1, "", 0}, {2, "", 1}, {3, "", 4}}, pair, MsgIcon::Stop},
+        {CSetParmForm::kPhaseAdjust, {{1, "", 2}, {2, "", 5}, {3, "", 3}}, pair, MsgIcon::Stop},
+        // A combo without a position has no register value to write.
+        {CSetParmForm::kRelay,
+         {{1, "", -1}},
+         "Please choose Mode Relay-1 from the list!",
+         MsgIcon::Exclamation},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        form.OnInitialUpdate();
+        Apply(c.group, c.edits);
+        QStringList typed;
+        for (int row = 1; row < Grid(c.group).GetRowCount(); ++row)
+            typed << Setting(c.group, row);
+        boxes.boxes.clear();
+        meter.sim.ClearLog();
+        Press(form.SetButton(c.group));
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, c.message);
+        EXPECT_EQ(boxes.boxes[0].caption, "Warning");
+        EXPECT_EQ(boxes.boxes[0].icon, c.icon);
+        EXPECT_TRUE(meter.sim.Log().empty());
+        for (int row = 1; row < Grid(c.group).GetRowCount(); ++row)
+            EXPECT_EQ(Setting(c.group, row), typed[row - 1]);
+    }
+}
+
+TEST(SetParmFormNoMeter, EveryButtonSaysCommunicationFailedOncePerPress)
+{
+    SimulatedMeter meter(false);
+    ASSERT_TRUE(meter.ok);
+    BoxRecorder boxes;
+    CSetParmForm form;
+    form.resize(form.minimumSize());
+    form.OnInitialUpdate();
+    form.show();
+    for (auto group :
+         {CSetParmForm::kSystemInfo, CSetParmForm::kRelay, CSetParmForm::kPhaseAdjust}) {
+        for (QPushButton* button : {form.ReadButton(group), form.SetButton(group)}) {
+            SCOPED_TRACE(testing::Message() << group << " " << button->text().toStdString());
+            boxes.boxes.clear();
+            QTest::mouseClick(button, Qt::LeftButton);
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].text, "Communication failed!");
+            EXPECT_EQ(boxes.boxes[0].caption, "Warning");
+            EXPECT_EQ(boxes.boxes[0].icon, MsgIcon::Stop);
+            for (int row = 1; row < form.Grid(group)->GetRowCount(); ++row)
+                EXPECT_EQ(form.Grid(group)->GetCellText(row, 1), "");
+        }
+    }
+    EXPECT_TRUE(meter.sim.Log().empty());
+}
+
+// Writes that give the meter another address or baud rate: the read-back goes out with the
+// connection's settings, which a meter that took the new ones no longer answers.
+TEST_F(SetParmFormTest, SystemWriteThatMovesTheMeterIsReportedAsItIs)
+{
+    const std::string movedTo5 = MovedAddressNotice(5).text;
+    const std::string unconfirmed = UnconfirmedMoveRefusal({5, 4800, true, true}).text;
+    const struct
+    {
+        const char* name;
+        const char* address;
+        int baud;
+        bool meterMoves;   // the meter answers at the new address once it has the write
+        int silentReplies; // replies the meter leaves out after the write
+        std::string box;   // "" for none
+        MsgIcon icon;
+        const char* shownAddress;       // a failed read-back leaves the earlier read
+        std::vector<int> readAddresses; // of the reads after the write
+    } cases[] = {
+        // A meter that keeps answering at the old settings shows what it now holds.
+        {"stays", "5", 1, false, 0, "", MsgIcon::None, "5", {1}},
+        {"stays at 4800", "1", 0, false, 0, "", MsgIcon::None, "1", {1}},
+        // It moved to the new address: the form finds it there and says so.
+        {"moves", "5", 1, true, 0, movedTo5, MsgIcon::Information, "5", {1, 5}},
+        // Neither address answers: the write is unconfirmed.
+        {"gone", "5", 1, false, 3, "Communication failed!", MsgIcon::Stop, "1", {1, 5}},
+        // A new baud rate cannot be checked without changing the connection.
+        {"new rate", "5", 0, false, 2, unconfirmed, MsgIcon::Stop, "1", {1}},
+        // Nothing moved and no answer: the plain failure.
+        {"silent", "1", 1, false, 2, "Communication failed!", MsgIcon::Stop, "1", {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        meter.sim.ClearFaults();
+        meter.sim.SetAddress(1);
+        meter.sim.SetRegisters(200, {1, 5, 0, 0, 0, 1});
+        form.OnInitialUpdate();
+        Press(form.ReadButton(CSetParmForm::kSystemInfo));
+        ASSERT_EQ(Initial(CSetParmForm::kSystemInfo, 3), "1");
+        Apply(CSetParmForm::kSystemInfo, {{1, "5"}, {3, c.address}, {4, "", c.baud}});
+        meter.sim.ClearLog();
+        boxes.boxes.clear();
+        if (c.silentReplies)
+            meter.sim.InjectFault(SimFault::NoReply, c.silentReplies);
+        std::thread mover;
+        if (c.meterMoves) {
+            mover = std::thread([&] {
+                if (meter.sim.WaitForRequests(1, 10000))
+                    meter.sim.SetAddress(5);
+            });
+        }
+        Press(form.SetButton(CSetParmForm::kSystemInfo));
+        if (mover.joinable())
+            mover.join();
+
+        const auto log = meter.sim.Log();
+        ASSERT_EQ(log.size(), c.readAddresses.size() + 1);
+        ExpectRequest(log[0], 16, 200, 6, {std::atoi(c.address), 5, 0, 0, 0, c.baud});
+        EXPECT_EQ(log[0].address, 1);
+        for (std::size_t i = 0; i < c.readAddresses.size(); ++i) {
+            ExpectRequest(log[i + 1], 3, 200, 6);
+            EXPECT_EQ(log[i + 1].address, c.readAddresses[i]);
+        }
+        EXPECT_EQ(g_nDeviceAddr, 1); // the connection is the operator's
+        if (c.box.empty()) {
+            EXPECT_TRUE(boxes.boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].text.toStdString(), c.box);
+            EXPECT_EQ(boxes.boxes[0].icon, c.icon);
+        }
+        EXPECT_EQ(Initial(CSetParmForm::kSystemInfo, 3), c.shownAddress);
+    }
+    meter.sim.SetAddress(1);
+}
