@@ -60,10 +60,10 @@ std::string CsvLog::Row(const std::string& time, const std::vector<DecodedValue>
     return line;
 }
 
-std::optional<std::string> CsvLog::Open(const std::vector<DecodedValue>& first)
+std::optional<std::string> CsvLog::Open(const std::vector<DecodedValue>& columns)
 {
-    m_columns = first.size();
-    const std::string header = Header(first);
+    m_columns = columns.size();
+    const std::string header = Header(columns);
     if (m_path == "-") {
         m_console << header << '\n' << std::flush;
         return std::nullopt;

@@ -19,10 +19,12 @@ public:
     // "-" writes to `console`; anything else is a file path.
     CsvLog(std::string path, std::ostream& console);
 
-    // Opens the file (or checks the console) for the quantities of the first poll. Returns an
-    // error text when it cannot be used; nothing has been written then.
-    std::optional<std::string> Open(const std::vector<DecodedValue>& first);
-    // Appends one row; false when the write failed (disk full, file gone).
+    // Opens the file for these quantities (values unused: names and units only) and writes
+    // the header where one is due. Returns an error text when the file cannot be used;
+    // nothing has been written then.
+    std::optional<std::string> Open(const std::vector<DecodedValue>& columns);
+    // Appends one row of the quantities Open() was given; false when the write failed (disk
+    // full, file gone) or the row does not fit the columns.
     bool Append(const std::string& time, const std::vector<DecodedValue>& values);
     const std::string& Path() const { return m_path; }
 

@@ -88,6 +88,37 @@ bool MonitorReader::Read(std::vector<DecodedValue>& out)
     return true;
 }
 
+std::vector<DecodedValue> MonitorReader::Template(MonitorBlock block)
+{
+    const auto zeros = [](RegisterBlock b) { return std::vector<int>(b.count, 0); };
+    std::vector<DecodedValue> values;
+    switch (block) {
+    case MonitorBlock::Measure:
+        return ListMeasureValues(zeros(kMeasureBlock));
+    case MonitorBlock::Energy:
+        return ListEnergyValues(zeros(kEnergyBlock));
+    case MonitorBlock::Demand:
+        return ListDemandValues(zeros(kDemandBlock), 1);
+    case MonitorBlock::Thd:
+        return ListThdValues(zeros(kThdBlock));
+    case MonitorBlock::Harmonics:
+        for (HarmonicPage page : {HarmonicPage::Voltage, HarmonicPage::Current})
+            for (int phase = 0; phase < kHarmonicPhases; ++phase) {
+                const auto v = ListHarmonicValues(page, phase, zeros(HarmonicBlock(page, phase)));
+                values.insert(values.end(), v.begin(), v.end());
+            }
+        return values;
+    case MonitorBlock::Alarms:
+        return ListAlarmValues(zeros(kAlarmBlock));
+    case MonitorBlock::Dio:
+        values = ListInputValues(zeros(kDioInputsBlock));
+        for (const DecodedValue& v : ListRelayValues(zeros(kDioRelayStateBlock)))
+            values.push_back(v);
+        return values;
+    }
+    return values;
+}
+
 bool MonitorReader::ReadHarmonics(std::vector<DecodedValue>& out)
 {
     // One phase per request, as the harmonic pages read them.

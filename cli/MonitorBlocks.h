@@ -44,6 +44,10 @@ public:
     // False with link.Failure() telling why; `out` then holds nothing.
     bool Read(std::vector<DecodedValue>& out);
 
+    // The block's quantities as an all-zero reply decodes them: the names and units a log
+    // is set up with before the first poll.
+    static std::vector<DecodedValue> Template(MonitorBlock block);
+
 private:
     bool ReadRegs(RegisterBlock block, std::vector<int>& regs);
     bool ReadHarmonics(std::vector<DecodedValue>& out);

@@ -25,15 +25,19 @@ public:
             m_csv.emplace(watch.csv, io.out);
     }
 
+    // Sets up the log before anything is sent: kExitOk, or the code to end with.
+    int Open(MonitorBlock block)
+    {
+        if (m_csv)
+            if (auto error = m_csv->Open(MonitorReader::Template(block)))
+                return Fail(m_io, kExitRefused, *error);
+        return kExitOk;
+    }
+
     // kExitOk, or the code to end with.
     int Put(const std::string& time, const std::vector<DecodedValue>& values)
     {
         if (m_csv) {
-            if (!m_csvOpen) {
-                if (auto error = m_csv->Open(values))
-                    return Fail(m_io, kExitRefused, *error);
-                m_csvOpen = true;
-            }
             if (!m_csv->Append(time, values))
                 return Fail(m_io, kExitFailed, "can't write " + m_csv->Path());
         } else if (m_options.json) {
@@ -51,7 +55,6 @@ private:
     std::string m_block;
     const Streams& m_io;
     std::optional<CsvLog> m_csv;
-    bool m_csvOpen = false;
 };
 
 } // namespace
@@ -62,13 +65,15 @@ int RunWatch(const GlobalOptions& options, const WatchOptions& watch, const Stre
     if (info == nullptr)
         return Fail(io, kExitRefused, "unknown block '" + watch.block + "'");
     const int intervalMs = watch.intervalMs >= 0 ? watch.intervalMs : info->periodMs;
+    WatchOutput output(options, watch, io);
+    if (const int code = output.Open(info->block); code != kExitOk)
+        return code;
     int code = kExitOk;
     const auto link = OpenLink(options, io, &code);
     if (!link)
         return code;
 
     MonitorReader reader(*link, info->block);
-    WatchOutput output(options, watch, io);
     const StopSignal stop;
     int polls = 0;
     int failures = 0;

@@ -1,0 +1,146 @@
+// The krv68ctl program itself: exit codes, Ctrl+C during a logged watch, and no progress
+// lines when standard error is not a terminal.
+
+#include "CliTestSupport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// krv68ctl as a child process with its output in files.
+class Child
+{
+public:
+    Child(const std::vector<std::string>& args, const TempDir& dir)
+        : m_out(dir.File("stdout")), m_err(dir.File("stderr"))
+    {
+        std::vector<char*> argv{const_cast<char*>(KRV68CTL_PATH)};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        if (posix_spawn(&m_pid, KRV68CTL_PATH, &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    ~Child()
+    {
+        if (m_pid > 0 && !m_done) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    bool Started() const { return m_pid > 0; }
+    void Signal(int sig) { ::kill(m_pid, sig); }
+
+    // The exit code, or 128 + the signal that ended it.
+    int Wait()
+    {
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_done = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    std::string Out() const { return ReadFile(m_out); }
+    std::string Err() const { return ReadFile(m_err); }
+
+private:
+    std::string m_out;
+    std::string m_err;
+    pid_t m_pid = -1;
+    bool m_done = false;
+};
+
+class ExecutableTest : public CliSimTest
+{
+protected:
+    int Exec(const std::vector<std::string>& args)
+    {
+        Child child(args, m_dir);
+        if (!child.Started())
+            return -1;
+        const int code = child.Wait();
+        m_out = child.Out();
+        m_err = child.Err();
+        return code;
+    }
+
+    TempDir m_dir;
+    std::string m_out;
+    std::string m_err;
+};
+
+TEST_F(ExecutableTest, ExitCodes)
+{
+    EXPECT_EQ(Exec({"--help"}), 0);
+    EXPECT_NE(m_out.find("Exit codes"), std::string::npos);
+    EXPECT_EQ(Exec({"watch", "--help"}), 0);
+    EXPECT_NE(m_out.find("--interval"), std::string::npos);
+
+    m_sim.SetRegister(0, 23015);
+    EXPECT_EQ(Exec({"--port", Port(), "--timeout", "3000", "read", "measure"}), 0) << m_err;
+    EXPECT_EQ(Lines(m_out).front(), "Va 230.15V");
+
+    EXPECT_EQ(Exec({"--port", Port(), "read", "nosuchblock"}), 2);
+    EXPECT_EQ(Exec({"--port", Port(), "--addr", "0", "read", "measure"}), 2);
+    EXPECT_NE(m_err.find("Device address setting range: 1~247!"), std::string::npos);
+    EXPECT_EQ(Exec({"--port", Port(), "set", "relay", "relay1_return=500"}), 2);
+    EXPECT_EQ(Exec({"read", "measure"}), 2); // no port
+    EXPECT_TRUE(m_sim.Log().size() == 1u);   // only the good read reached the meter
+
+    m_sim.InjectFault(SimFault::NoReply, -1);
+    EXPECT_EQ(Exec({"--port", Port(), "--timeout", "100", "read", "energy"}), 1);
+    EXPECT_EQ(m_err, "krv68ctl: no reply from device 1 on " + Port() + " at 9600 baud\n");
+}
+
+TEST_F(ExecutableTest, CtrlCEndsAWatchWithTheLogComplete)
+{
+    const std::string file = m_dir.File("live.csv");
+    Child child({"--port", Port(), "--timeout", "3000", "watch", "measure", "--interval", "20",
+                 "--csv", file},
+                m_dir);
+    ASSERT_TRUE(child.Started());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Lines(ReadFile(file)).size() < 4 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    child.Signal(SIGINT);
+    EXPECT_EQ(child.Wait(), 0) << child.Err();
+
+    const std::string text = ReadFile(file);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    const std::vector<std::string> lines = Lines(text);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("time,Va (V),Vb (V),", 0), 0u) << lines[0];
+    for (const std::string& line : lines)
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 31) << line;
+}
+
+TEST_F(ExecutableTest, ScanShowsNoProgressWhenStandardErrorIsAFile)
+{
+    EXPECT_EQ(Exec({"--port", Port(), "--timeout", "1000", "scan", "--from", "1", "--to", "2"}), 0)
+        << m_err;
+    EXPECT_EQ(m_out, "device 1 at 9600 baud\n");
+    EXPECT_EQ(m_err.find('\r'), std::string::npos);
+}
+
+} // namespace

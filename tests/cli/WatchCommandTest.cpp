@@ -1,0 +1,168 @@
+// `watch`: rows match the meter, the CSV log stays well formed across runs, a missed poll
+// writes no row, and polls keep their beat.
+
+#include "CliTestSupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+
+namespace {
+
+const std::regex kIsoTime(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)");
+const char* const kThdHeader = "time,THDVa (%),THDVb (%),THDVc (%),THDIa (%),THDIb (%),THDIc (%)";
+
+std::vector<std::string> Fields(const std::string& row)
+{
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (std::size_t comma; (comma = row.find(',', from)) != std::string::npos; from = comma + 1)
+        fields.push_back(row.substr(from, comma - from));
+    fields.push_back(row.substr(from));
+    return fields;
+}
+
+class WatchCommandTest : public CliSimTest
+{
+protected:
+    void SetUp() override
+    {
+        CliSimTest::SetUp();
+        m_sim.SetRegisters(800, {35, 0, 1000, 7, 65535, 12});
+    }
+
+    // Every data row: a time, then the THD values as the form shows them.
+    void ExpectThdRows(const std::vector<std::string>& lines, std::size_t first, std::size_t last,
+                       const std::vector<std::string>& values)
+    {
+        for (std::size_t i = first; i < last; ++i) {
+            const std::vector<std::string> fields = Fields(lines[i]);
+            ASSERT_EQ(fields.size(), 7u) << lines[i];
+            EXPECT_TRUE(std::regex_match(fields[0], kIsoTime)) << fields[0];
+            EXPECT_EQ(std::vector<std::string>(fields.begin() + 1, fields.end()), values);
+        }
+    }
+
+    TempDir m_dir;
+};
+
+TEST_F(WatchCommandTest, CsvLogGetsOneHeaderAndRowsThatMatchTheMeter)
+{
+    const std::string file = m_dir.File("thd.csv");
+    CliResult r = Run({"watch", "thd", "--interval", "0", "--count", "3", "--csv", file});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    m_sim.SetRegister(800, 36);
+    r = Run({"watch", "thd", "--interval", "0", "--count", "2", "--csv", file});
+    ASSERT_EQ(r.code, 0) << r.err;
+
+    const std::string text = ReadFile(file);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    const std::vector<std::string> lines = Lines(text);
+    ASSERT_EQ(lines.size(), 6u) << text;
+    EXPECT_EQ(lines[0], kThdHeader);
+    ExpectThdRows(lines, 1, 4, {"3.5", "0.0", "100.0", "0.7", "6553.5", "1.2"});
+    ExpectThdRows(lines, 4, 6, {"3.6", "0.0", "100.0", "0.7", "6553.5", "1.2"});
+}
+
+TEST_F(WatchCommandTest, CsvToStandardOutput)
+{
+    const CliResult r = Run({"watch", "thd", "--interval", "0", "--count", "2", "--csv", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], kThdHeader);
+    ExpectThdRows(lines, 1, 3, {"3.5", "0.0", "100.0", "0.7", "6553.5", "1.2"});
+}
+
+TEST_F(WatchCommandTest, FileOfAnotherBlockIsRefusedBeforeAnythingIsSent)
+{
+    const std::string file = m_dir.File("log.csv");
+    ASSERT_EQ(Run({"watch", "thd", "--count", "1", "--csv", file}).code, 0);
+    const std::string before = ReadFile(file);
+    m_sim.ClearLog();
+
+    const CliResult r = Run({"watch", "energy", "--count", "1", "--csv", file});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("holds other columns"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_TRUE(m_sim.Log().empty());
+}
+
+TEST_F(WatchCommandTest, RowCutShortByACrashStaysOnItsOwnLine)
+{
+    const std::string file = m_dir.File("cut.csv");
+    {
+        std::ofstream out(file);
+        out << kThdHeader << "\n2024-01-01T00:00:00.000+00:00,3.5,0.0";
+    }
+    ASSERT_EQ(Run({"watch", "thd", "--count", "1", "--csv", file}).code, 0);
+    const std::vector<std::string> lines = Lines(ReadFile(file));
+    ASSERT_EQ(lines.size(), 3u);
+    ExpectThdRows(lines, 2, 3, {"3.5", "0.0", "100.0", "0.7", "6553.5", "1.2"});
+}
+
+TEST_F(WatchCommandTest, MissedPollWritesNoRowAndFailsTheRun)
+{
+    const std::string file = m_dir.File("gap.csv");
+    m_sim.InjectFault(SimFault::NoReply, 1);
+    const CliResult r = RunFast({"watch", "thd", "--interval", "0", "--count", "3", "--csv", file});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("no reply from device 1"), std::string::npos) << r.err;
+    const std::vector<std::string> lines = Lines(ReadFile(file));
+    ASSERT_EQ(lines.size(), 3u); // the header and the two polls that were answered
+    ExpectThdRows(lines, 1, 3, {"3.5", "0.0", "100.0", "0.7", "6553.5", "1.2"});
+}
+
+TEST_F(WatchCommandTest, TextAndJsonRowsLeadWithTheTime)
+{
+    CliResult r = Run({"watch", "thd", "--interval", "0", "--count", "2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(std::regex_match(line.substr(0, 29), kIsoTime)) << line;
+        EXPECT_EQ(line.substr(29),
+                  " THDVa 3.5% THDVb 0.0% THDVc 100.0% THDIa 0.7% THDIb 6553.5% THDIc 1.2%");
+    }
+
+    r = Run({"watch", "alarms", "--interval", "0", "--count", "2", "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) {
+        const nlohmann::json row = nlohmann::json::parse(line);
+        EXPECT_TRUE(std::regex_match(row["time"].get<std::string>(), kIsoTime));
+        EXPECT_EQ(row["values"].size(), 9u);
+    }
+}
+
+TEST_F(WatchCommandTest, PollsKeepTheirInterval)
+{
+    const CliResult r = Run({"watch", "alarms", "--interval", "150", "--count", "3"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::vector<SimRequest> log = m_sim.Log();
+    ASSERT_EQ(log.size(), 3u);
+    for (std::size_t i = 1; i < log.size(); ++i)
+        EXPECT_GE(log[i].time - log[i - 1].time, std::chrono::milliseconds(140));
+}
+
+TEST_F(WatchCommandTest, DemandReadsItsCtRatioOnceAsTheFormDoes)
+{
+    m_sim.SetRegister(40, 2);
+    m_sim.SetRegister(700, 1000);
+    const CliResult r = Run({"watch", "demand", "--interval", "0", "--count", "3"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("DmdIa 2.000A"), std::string::npos);
+    const std::vector<SimRequest> log = m_sim.Log();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0].start, 40);
+    for (std::size_t i = 1; i < log.size(); ++i)
+        EXPECT_EQ(log[i].start, 700);
+}
+
+} // namespace
