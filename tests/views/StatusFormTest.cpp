@@ -207,6 +207,15 @@ TEST(StatusFormNoMeter, PollsAndTestsSilently)
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_TRUE(Show(form, {false, false, false, false}));
     EXPECT_TRUE(meter.sim.Log().empty());
+
+    // Opening again (the frame's New) rebuilds the view: one set of controls, boxes cleared.
+    form.OnInitialUpdate();
+    EXPECT_EQ(form.findChildren<CLedCtrl*>().size(), 6);
+    EXPECT_EQ(form.findChildren<QCheckBox*>().size(), 2);
+    EXPECT_FALSE(form.RelayCheck(1)->isChecked());
+    EXPECT_EQ(form.RelayCheck(1)->text(), "OFF");
+    EXPECT_TRUE(form.LegendOnLamp()->IsOn());
+    EXPECT_TRUE(form.IsTimer1Active());
 }
 
 } // namespace
