@@ -9,6 +9,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -75,6 +77,15 @@ protected:
         }
     }
     void Press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    void RestoreSettings()
+    {
+        for (int row = 2; row <= 8; ++row) {
+            Grid().SetCellText(row, 3, kShown[row - 2][0]);
+            Grid().SetCellText(row, 4, kShown[row - 2][1]);
+        }
+        Grid().GetComboCell(9, 3)->SetCurSel(kMeterBlock[17]);
+        Grid().GetComboCell(10, 3)->SetCurSel(kMeterBlock[18]);
+    }
 
     SimulatedMeter meter;
     BoxRecorder boxes;
@@ -208,7 +219,9 @@ TEST_F(SetAlarmFormTest, SetWritesTheBlockInRegisterOrderThenReadsItBack)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         meter.sim.SetRegisters(220, kMeterBlock);
-        form.OnInitialUpdate();
+        form.OnInitialUpdate(); // built again from scratch, with a fresh opening read
+        EXPECT_EQ(form.findChildren<CGridCtrl*>().size(), 1);
+        EXPECT_EQ(form.findChildren<QPushButton*>().size(), 2);
         Apply(c.edits);
         meter.sim.ClearLog();
         boxes.boxes.clear();
@@ -313,7 +326,7 @@ TEST_F(SetAlarmFormTest, RefusalsSendNothingAndKeepTheCells)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        form.OnInitialUpdate();
+        RestoreSettings(); // what the opening read put there
         Apply(c.edits);
         meter.sim.ClearLog();
         boxes.boxes.clear();
@@ -357,4 +370,47 @@ TEST(SetAlarmFormNoMeter, OpenReadAndSetSayCommunicationFailedOncePerPress)
     }
     EXPECT_EQ(form.Grid()->GetCellText(2, 1), "");
     EXPECT_TRUE(meter.sim.Log().empty());
+}
+
+// Every text the form can show fits its cell, and the picture of the form after a Read with the
+// phase-loss list dropped down is saved for a look.
+TEST_F(SetAlarmFormTest, AfterAReadEveryTextFitsItsCell)
+{
+    // The widest values the settings allow.
+    meter.sim.SetRegisters(220, {40000, 120, 40000, 120, 0x27C0, 9, 120, 0x27C0, 9, 120, 6500, 120,
+                                 6500, 120, 0x1A80, 6, 120, 0, 1});
+    Press(form.ReadButton());
+    Apply({{2, 3, "400.00V"}, {4, 3, "60000.0A"}, {8, 3, "40000.0kW"}, {8, 4, "120s"}});
+    EXPECT_EQ(Text(8, 1), "40000.0kW");
+    CGridCtrl& grid = Grid();
+    const QFontMetrics fm(grid.font());
+    for (int row = 0; row < grid.GetRowCount(); ++row) {
+        for (int col = 0; col < grid.GetColumnCount(); ++col) {
+            const bool button = grid.GetComboCell(row, col) && grid.IsCellEditable(row, col);
+            const int room =
+                grid.GetColumnWidth(col) - 2 * CGridCellBase::kTextMarginX - 1 - (button ? 17 : 0);
+            EXPECT_LE(fm.horizontalAdvance(Text(row, col)), room) << row << "," << col;
+        }
+        EXPECT_GE(grid.GetRowHeight(row), fm.height() + 2 * CGridCellBase::kTextMarginY);
+    }
+    EXPECT_GT(form.ReadButton()->y(), grid.geometry().bottom());
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.GetCellRect(9, 3).center());
+    auto* combo = qobject_cast<QComboBox*>(grid.GetEditor());
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return combo->view()->isVisible(); }));
+    // The dropped-down list is a window of its own: draw it over the form where it shows.
+    QWidget* list = combo->view()->window();
+    const QRect listRect(form.mapFromGlobal(list->mapToGlobal(QPoint(0, 0))), list->size());
+    QPixmap shot(form.rect().united(listRect).size());
+    shot.fill(QColor(232, 232, 232));
+    QPainter painter(&shot);
+    painter.drawPixmap(0, 0, form.grab());
+    painter.drawPixmap(listRect.topLeft(), list->grab());
+    painter.end();
+    EXPECT_TRUE(shot.save(QStringLiteral(KRV68_TEST_OUTPUT_DIR "/setalarm-form.png")));
+    grid.EndEditing(false);
 }

@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -482,4 +484,66 @@ TEST_F(SetParmFormTest, SystemWriteThatMovesTheMeterIsReportedAsItIs)
         EXPECT_EQ(Initial(CSetParmForm::kSystemInfo, 3), c.shownAddress);
     }
     meter.sim.SetAddress(1);
+}
+
+// Every text the form can show fits its cell, and the picture of the form after a Read with a
+// pairing list dropped down is saved for a look.
+TEST_F(SetParmFormTest, AfterAReadEveryTextFitsItsCell)
+{
+    meter.sim.SetRegisters(200, {247, 10000, 1, 0, 0, 0});
+    meter.sim.SetRegisters(209, {0x8003, 0x8002, 0x8001});
+    meter.sim.SetRegisters(212, {0, 120, 1, 120});
+    for (auto group :
+         {CSetParmForm::kSystemInfo, CSetParmForm::kRelay, CSetParmForm::kPhaseAdjust}) {
+        Press(form.ReadButton(group));
+        CGridCtrl& grid = Grid(group);
+        const QFontMetrics fm(grid.font());
+        for (int row = 0; row < grid.GetRowCount(); ++row) {
+            for (int col = 0; col < grid.GetColumnCount(); ++col) {
+                const bool button = grid.GetComboCell(row, col) && grid.IsCellEditable(row, col);
+                const int room = grid.GetColumnWidth(col) - 2 * CGridCellBase::kTextMarginX - 1 -
+                                 (button ? 17 : 0);
+                EXPECT_LE(fm.horizontalAdvance(grid.GetCellText(row, col)), room)
+                    << group << " " << row << "," << col;
+                if (CGridCellCombo* combo = grid.GetComboCell(row, col)) {
+                    for (const QString& option : combo->GetOptions())
+                        EXPECT_LE(fm.horizontalAdvance(option), room) << option.toStdString();
+                }
+            }
+            EXPECT_GE(grid.GetRowHeight(row), fm.height() + 2 * CGridCellBase::kTextMarginY);
+        }
+    }
+    // Grids inside their boxes, buttons below the grids.
+    for (QGroupBox* box : form.findChildren<QGroupBox*>()) {
+        int inside = 0;
+        for (auto group :
+             {CSetParmForm::kSystemInfo, CSetParmForm::kRelay, CSetParmForm::kPhaseAdjust}) {
+            if (box->geometry().contains(Grid(group).geometry())) {
+                ++inside;
+                EXPECT_TRUE(box->geometry().contains(form.SetButton(group)->geometry()));
+                EXPECT_GT(form.ReadButton(group)->y(), Grid(group).geometry().bottom());
+            }
+        }
+        EXPECT_EQ(inside, 1) << box->title().toStdString();
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    CGridCtrl& phase = Grid(CSetParmForm::kPhaseAdjust);
+    QTest::mouseClick(&phase, Qt::LeftButton, {}, phase.GetCellRect(2, 2).center());
+    auto* combo = qobject_cast<QComboBox*>(phase.GetEditor());
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return combo->view()->isVisible(); }));
+    // The dropped-down list is a window of its own: draw it over the form where it shows.
+    QWidget* list = combo->view()->window();
+    const QRect listRect(form.mapFromGlobal(list->mapToGlobal(QPoint(0, 0))), list->size());
+    QPixmap shot(form.rect().united(listRect).size());
+    shot.fill(QColor(232, 232, 232));
+    QPainter painter(&shot);
+    painter.drawPixmap(0, 0, form.grab());
+    painter.drawPixmap(listRect.topLeft(), list->grab());
+    painter.end();
+    EXPECT_TRUE(shot.save(QStringLiteral(KRV68_TEST_OUTPUT_DIR "/setparm-form.png")));
+    phase.EndEditing(false);
 }
