@@ -21,18 +21,6 @@ bool CrcGood(const Byte* frame, int lengthWithCrc)
     return frame[n] == (crc & 0xFF) && frame[n + 1] == (crc >> 8);
 }
 
-// The length the frame announces: counted replies carry their byte count, exception replies
-// are 5 bytes, the others the length the request asked for.
-int AnnouncedLength(const Byte* reply, int received, int function, int expected)
-{
-    if (received >= 2 && (reply[1] & 0x80))
-        return 5;
-    const bool counted = function == 1 || function == 2 || function == 3;
-    if (counted && received >= 3 && reply[1] == function)
-        return reply[2] + 5;
-    return expected;
-}
-
 LinkFailure Make(LinkFailure::Kind kind, std::string message, int code = 0)
 {
     LinkFailure f;
@@ -43,6 +31,16 @@ LinkFailure Make(LinkFailure::Kind kind, std::string message, int code = 0)
 }
 
 } // namespace
+
+int AnnouncedReplyLength(const Byte* reply, int received, int function, int expected)
+{
+    if (received >= 2 && (reply[1] & 0x80))
+        return 5;
+    const bool counted = function == 1 || function == 2 || function == 3;
+    if (counted && received >= 3 && reply[1] == function)
+        return reply[2] + 5;
+    return expected;
+}
 
 const char* ExceptionName(int code)
 {
@@ -77,7 +75,7 @@ LinkFailure DiagnoseReply(const Byte* reply, int received, int function, int exp
     if (reply == nullptr || received <= 0)
         return Make(K::NoReply, "no reply from " + Device(place) + OnPort(place));
 
-    const int length = AnnouncedLength(reply, received, function, expected);
+    const int length = AnnouncedReplyLength(reply, received, function, expected);
     if (received < length || length < 4)
         return Make(K::Incomplete, "incomplete reply from " + Device(place) + OnPort(place) + " (" +
                                        std::to_string(received) + " of " + std::to_string(length) +

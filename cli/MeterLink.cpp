@@ -65,15 +65,42 @@ bool MeterLink::Exchange(const Byte* request, int length, int expected, const Ch
             continue;
         }
         const int received =
-            m_port.ReadFrame(reply, sizeof reply, expected, FirstByteWaitMs(length));
+            Receive(reply, sizeof reply, request[1], expected, FirstByteWaitMs(length));
         if (received >= 4 && reply[0] == request[0] && check(reply, received))
             return true;
         if (m_failure.kind == LinkFailure::None)
             m_failure = DiagnoseReply(reply, received, request[1], expected, Place());
+        if (received > 0 && m_failure.kind != LinkFailure::Exception)
+            LetLineSettle();
         if (!m_failure.Retryable())
             return false;
     }
     return false;
+}
+
+int MeterLink::Receive(Byte* reply, int size, int function, int expected, int firstWaitMs)
+{
+    int got = m_port.ReadFrame(reply, size, expected, firstWaitMs);
+    while (got > 0 && got < size) {
+        const int wanted = std::min(size, AnnouncedReplyLength(reply, got, function, expected));
+        if (got >= wanted)
+            break;
+        const int more =
+            m_port.ReadFrame(reply + got, size - got, wanted - got, m_settings.timeoutMs);
+        if (more <= 0)
+            break;
+        got += more;
+    }
+    return got;
+}
+
+void MeterLink::LetLineSettle()
+{
+    // Quiet for this long ends whatever the meter was still sending.
+    constexpr int kQuietMs = 50;
+    Byte scrap[kMaxFrame];
+    for (int i = 0; i < 100 && m_port.ReadFrame(scrap, sizeof scrap, 0, kQuietMs) > 0; ++i) {
+    }
 }
 
 LinkFailure MeterLink::ShortReply(int got, int asked, const char* what) const

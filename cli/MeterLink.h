@@ -41,6 +41,12 @@ private:
     using Check = std::function<bool(const Byte* reply, int received)>;
     // Sends the request until a reply passes `check`, up to 1 + retries times.
     bool Exchange(const Byte* request, int length, int expected, const Check& check);
+    // Reads one reply: waits firstWaitMs for it to begin, then for as long as the frame it
+    // announces is incomplete, up to the time-out per pause (a USB adapter or a busy meter
+    // may pause inside a frame). Returns the bytes received.
+    int Receive(Byte* reply, int size, int function, int expected, int firstWaitMs);
+    // After a bad reply: lets the rest of it pass, so the next attempt reads only its own.
+    void LetLineSettle();
     bool CheckEcho(const Byte* request, const Byte* reply, int received);
     bool ReadBits(int function, int start, int count, std::vector<int>& out);
     LinkFailure ShortReply(int got, int asked, const char* what) const;
