@@ -118,12 +118,10 @@ void ShowFieldValues(CGridCtrl& grid, const GridLayout& layout, const FieldValue
     for (std::size_t i = 0; i < layout.fields.size(); ++i) {
         const SettingField& field = layout.fields[i];
         const int col = FieldCell(field, column);
-        if (CGridCellCombo* combo = grid.GetComboCell(field.row, col)) {
+        if (CGridCellCombo* combo = grid.GetComboCell(field.row, col))
             combo->SetCurSel(values[i].pos);
-            grid.update();
-        } else {
+        else
             grid.SetCellText(field.row, col, ToQString(values[i].text));
-        }
     }
     grid.Redraw();
 }
