@@ -7,6 +7,8 @@
 #include "LinkFailure.h"
 #include "MeterProtocol.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 struct FaultCase
@@ -179,6 +181,53 @@ TEST(DiagnoseReplyTest, NamesWhatIsWrongWithAReply)
     const Byte stub[2] = {7, 3};
     EXPECT_EQ(DiagnoseReply(stub, 2, 3, 25, place).kind, LinkFailure::Incomplete);
     EXPECT_TRUE(DiagnoseReply(stub, 2, 3, 25, place).Retryable());
+}
+
+} // namespace
+
+namespace {
+
+class ScanTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_sim.Start());
+        m_sim.SetAddress(2);
+    }
+    MeterSimulator m_sim;
+};
+
+TEST_F(ScanTest, FindsTheAddressThatAnswersAtEachRate)
+{
+    const CliResult r = RunCommand({"--port", m_sim.PortPath(), "--timeout", "500", "scan",
+                                    "--from", "1", "--to", "3", "--bauds", "9600,4800"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "device 2 at 9600 baud\ndevice 2 at 4800 baud\n");
+    EXPECT_EQ(r.err, "");
+    const std::vector<SimRequest> log = m_sim.Log();
+    ASSERT_EQ(log.size(), 6u);
+    for (const SimRequest& request : log) {
+        EXPECT_EQ(request.function, 3);
+        EXPECT_EQ(request.start, 0);
+        EXPECT_EQ(request.count, 10);
+    }
+}
+
+TEST_F(ScanTest, NoDeviceInTheRangeFails)
+{
+    const CliResult r =
+        RunCommand({"--port", m_sim.PortPath(), "--json", "scan", "--from", "3", "--to", "4"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(nlohmann::json::parse(r.out)["devices"].size(), 0u);
+    EXPECT_EQ(r.err, "krv68ctl: no device answered on " + m_sim.PortPath() + "\n");
+}
+
+TEST(PortsTest, ListsAsJsonArray)
+{
+    const CliResult r = RunCommand({"ports", "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(nlohmann::json::parse(r.out).is_array());
 }
 
 } // namespace

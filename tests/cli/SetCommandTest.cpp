@@ -3,6 +3,7 @@
 // them.
 
 #include "CliTestSupport.h"
+#include "ScriptedMeter.h"
 
 #include <algorithm>
 
@@ -163,5 +164,48 @@ TEST_P(SetWriteTest, WritesTheFormsBlockAndPrintsTheReadBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SetWriteTest, ::testing::ValuesIn(kWrites));
+
+} // namespace
+
+namespace {
+
+// A meter that takes a new device address as soon as it has echoed the write.
+class MovingMeter
+{
+public:
+    MovingMeter() : m_meter([this](int fd, const Bytes& request, int) { Answer(fd, request); }) {}
+    const std::string& Path() const { return m_meter.Path(); }
+
+private:
+    void Answer(int fd, const Bytes& request)
+    {
+        if (request[0] != m_address)
+            return;
+        if (request[1] == 3) {
+            ScriptedMeter::Send(fd, ScriptedMeter::ReadReply(m_address, m_block));
+        } else if (request[1] == 16) {
+            for (std::size_t i = 0; i < m_block.size(); ++i)
+                m_block[i] = request[7 + 2 * i] * 256 + request[8 + 2 * i];
+            ScriptedMeter::Send(
+                fd, ScriptedMeter::WithCrc(Bytes(request.begin(), request.begin() + 6)));
+            m_address = m_block[0];
+        }
+    }
+
+    int m_address = 1;
+    std::vector<int> m_block = {1, 1, 0, 0, 0, 1}; // registers 200-205
+    ScriptedMeter m_meter;
+};
+
+TEST(SetLinkChangeTest, ReadBackFollowsTheMeterToItsNewAddress)
+{
+    MovingMeter meter;
+    const CliResult r = RunCommand(
+        {"--port", meter.Path(), "--timeout", "300", "--retries", "0", "set", "system", "addr=7"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "krv68ctl: the meter now answers as device 7 at 9600 baud\n");
+    const std::vector<std::string> lines = Lines(r.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "addr=7"), lines.end()) << r.out;
+}
 
 } // namespace
