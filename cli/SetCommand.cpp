@@ -4,9 +4,9 @@
 #include "SettingCommands.h"
 #include "SettingGroups.h"
 #include "SettingOutput.h"
+#include "settings/LinkChange.h"
 #include "settings/PhaseAdjustCodec.h"
 #include "settings/SettingKeys.h"
-#include "settings/SystemInfoCodec.h"
 
 #include <set>
 
@@ -50,11 +50,6 @@ std::optional<std::string> ApplyAll(const SettingBlock& block, FieldValues& valu
     return std::nullopt;
 }
 
-unsigned BaudOfCode(int code)
-{
-    return code == 0 ? 4800u : code == 1 ? 9600u : 0u;
-}
-
 // Reads the block back after a write. A new device address or rate in the system block may
 // take effect at once: when the meter no longer answers as before, ask it as it now is.
 bool ReadBack(MeterLink& link, const SettingBlock& block, const RegisterWrite& written,
@@ -62,20 +57,16 @@ bool ReadBack(MeterLink& link, const SettingBlock& block, const RegisterWrite& w
 {
     if (link.ReadRegisters(block.Start(), block.Count(), regs))
         return true;
-    if (block.Start() != SystemInfoCodec::kStart || written.Count() != SystemInfoCodec::kCount)
+    const LinkChange change = LinkChangeOf(written, link.Settings().address, link.Settings().baud);
+    if (!change.Any())
         return false;
-    const int address = written.values[0];         // register 200
-    unsigned baud = BaudOfCode(written.values[5]); // register 205
-    if (baud == 0)
-        baud = link.Settings().baud;
-    if (address == link.Settings().address && baud == link.Settings().baud)
+    const unsigned baud = change.baud != 0 ? change.baud : link.Settings().baud;
+    if (!link.Reconfigure(change.address, baud) ||
+        !link.ReadRegisters(block.Start(), block.Count(), regs))
         return false;
-    if (link.Reconfigure(address, baud) && link.ReadRegisters(block.Start(), block.Count(), regs)) {
-        io.err << "krv68ctl: the meter now answers as device " << address << " at " << baud
-               << " baud\n";
-        return true;
-    }
-    return false;
+    io.err << "krv68ctl: the meter now answers as device " << change.address << " at " << baud
+           << " baud\n";
+    return true;
 }
 
 } // namespace
