@@ -15,8 +15,9 @@ class CGridCtrl;
 QColor ToQColor(Rgb colour);
 
 // In this order: rows and columns, the layout's column widths, stretched over the widget
-// (fixed cells included; set the grid's geometry first), the pale yellow background, scroll
-// bars hidden, the settings set-up for an editable layout or the display set-up otherwise,
+// (fixed cells included; set the grid's geometry first; a column the layout sized itself is
+// widened when a fixed text of it would not fit in the grid's font), the pale yellow background,
+// scroll bars hidden, the settings set-up for an editable layout or the display set-up otherwise,
 // then the layout's fixed texts.
 void BuildMonitorGrid(CGridCtrl& grid, const ViewGridLayout& layout);
 

@@ -8,6 +8,9 @@
 #include "views/MeasuresForm.h"
 #include "views/TimeEForm.h"
 
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
@@ -203,9 +206,27 @@ void ExpectLayout(const FormKind& k, const CFormBase& form, const CGridCtrl& gri
         EXPECT_EQ(grid.GetCellText(s.row, s.col).toStdString(), s.text) << s.row << "," << s.col;
 }
 
-// Column widths after the stretch: the widened or narrowed column keeps its difference.
+// Sets the application font for the life of the object.
+class FontScope
+{
+public:
+    explicit FontScope(int pointSize) : m_saved(QApplication::font())
+    {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+    }
+    ~FontScope() { QApplication::setFont(m_saved); }
+
+private:
+    QFont m_saved;
+};
+
+// Column widths after the stretch: the columns the layout sized itself keep their difference
+// to the others.
 TEST(MonitorForms, ColumnWidthsKeepTheirDifferenceAfterTheStretch)
 {
+    FontScope small(6); // every fixed text fits the layout as drawn
     SimulatedMeter meter(false);
     BoxRecorder boxes;
     CMeasuresForm measures;
@@ -213,10 +234,9 @@ TEST(MonitorForms, ColumnWidthsKeepTheirDifferenceAfterTheStretch)
     const CGridCtrl* g = GridOf(measures);
     ASSERT_TRUE(g);
     EXPECT_NEAR(g->GetColumnWidth(1) - g->GetColumnWidth(0), 10, 1);
-    EXPECT_GT(g->GetColumnWidth(2), g->GetColumnWidth(1));
     EXPECT_NEAR(g->GetColumnWidth(2), g->GetColumnWidth(3), 1);
 
-    // Demand and alarm: column 2 set to 20 pixels stays the narrow one.
+    // Demand and alarm: column 2, set to 20 pixels, stays the narrow one.
     for (const FormKind& k : {Kinds()[2], Kinds()[3]}) {
         SCOPED_TRACE(k.name);
         std::unique_ptr<CFormBase> form = k.make();
@@ -228,6 +248,31 @@ TEST(MonitorForms, ColumnWidthsKeepTheirDifferenceAfterTheStretch)
                 EXPECT_GT(grid->GetColumnWidth(c), grid->GetColumnWidth(2) + 20);
             }
         }
+    }
+}
+
+// In the program's font every fixed text fits its cell: a narrow column whose title would
+// be cut is widened, the grid still filling its control.
+TEST(MonitorForms, FixedTextsFitTheirCellsInTheProgramsFont)
+{
+    FontScope program(9);
+    SimulatedMeter meter(false);
+    BoxRecorder boxes;
+    for (const FormKind& k : Kinds()) {
+        SCOPED_TRACE(k.name);
+        std::unique_ptr<CFormBase> form = k.make();
+        OpenForm(*form);
+        const CGridCtrl* grid = GridOf(*form);
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(Sum(*grid, true), grid->width());
+        const QFontMetrics fm = grid->fontMetrics();
+        for (int r = 0; r < grid->GetRowCount(); ++r)
+            for (int c = 0; c < grid->GetColumnCount(); ++c) {
+                const QString text = grid->GetCellText(r, c);
+                EXPECT_LE(fm.horizontalAdvance(text) + 2 * CGridCellBase::kTextMarginX + 1,
+                          grid->GetColumnWidth(c))
+                    << text.toStdString();
+            }
     }
 }
 

@@ -1,0 +1,123 @@
+// CPU cost of watching the real-time measurement view: the form polls a simulated meter
+// (live values, paced at 9600 baud, on a pseudo-terminal) for KRV68_POLL_SECONDS seconds
+// (60 by default), shown under the offscreen platform. Reported: the GUI thread's own CPU time
+// (CLOCK_THREAD_CPUTIME_ID; the simulator's thread excluded) as a share of one core, and the
+// whole process's (getrusage, simulator included) for comparison.
+#include "comm/CommGlobals.h"
+#include "sim/MeterSimulator.h"
+#include "views/MeasuresForm.h"
+#include "widgets/CGridCtrl.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFont>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double ProcessCpuSeconds()
+{
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return seconds(ru.ru_utime) + seconds(ru.ru_stime);
+}
+
+int PollSeconds()
+{
+    const char* text = std::getenv("KRV68_POLL_SECONDS");
+    const int seconds = text ? std::atoi(text) : 0;
+    return seconds > 0 ? seconds : 60;
+}
+
+void BM_MeasuresPollingCpu(benchmark::State& state)
+{
+    MeterSimulator sim(1);
+    if (!sim.Start() || !g_SerialPort.Open(sim.PortPath(), 9600, 8, 0, 0)) {
+        state.SkipWithError("no simulated meter");
+        return;
+    }
+    sim.SetPacing(true);
+    sim.SetSource(230.0, 5.0, 30.0, 50.0);
+    g_nDeviceAddr = 1;
+    const int seconds = PollSeconds();
+    for (auto _ : state) {
+        CMeasuresForm form;
+        form.resize(form.minimumSize());
+        const auto wallStart = std::chrono::steady_clock::now();
+        const double guiStart = ThreadCpuSeconds();
+        const double processStart = ProcessCpuSeconds();
+        const std::size_t requestsStart = sim.Log().size();
+        form.OnInitialUpdate();
+        PaintCounter counter;
+        form.findChild<CGridCtrl*>()->installEventFilter(&counter);
+        form.show();
+        QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
+        QApplication::exec();
+        const double gui = ThreadCpuSeconds() - guiStart;
+        const double process = ProcessCpuSeconds() - processStart;
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const CGridCtrl* grid = form.findChild<CGridCtrl*>();
+        state.SetIterationTime(wall);
+        state.counters["gui_cpu_ms"] = gui * 1e3;
+        state.counters["gui_cpu_percent"] = 100.0 * gui / wall;
+        state.counters["process_cpu_percent"] = 100.0 * process / wall;
+        state.counters["requests"] = static_cast<double>(sim.Log().size() - requestsStart);
+        state.counters["grid_paints"] = counter.paints;
+        state.counters["values_shown"] = grid && !grid->GetCellText(1, 1).isEmpty() ? 1 : 0;
+    }
+    g_pPort->Close();
+    sim.Stop();
+}
+BENCHMARK(BM_MeasuresPollingCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QFont font(QStringLiteral("DejaVu Sans")); // the program's font
+    font.setPointSize(9);
+    QApplication::setFont(font);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
