@@ -65,12 +65,12 @@ int RunWatch(const GlobalOptions& options, const WatchOptions& watch, const Stre
     if (info == nullptr)
         return Fail(io, kExitRefused, "unknown block '" + watch.block + "'");
     const int intervalMs = watch.intervalMs >= 0 ? watch.intervalMs : info->periodMs;
-    WatchOutput output(options, watch, io);
-    if (const int code = output.Open(info->block); code != kExitOk)
-        return code;
     int code = kExitOk;
     const auto link = OpenLink(options, io, &code);
     if (!link)
+        return code;
+    WatchOutput output(options, watch, io);
+    if (code = output.Open(info->block); code != kExitOk)
         return code;
 
     MonitorReader reader(*link, info->block);
