@@ -143,8 +143,8 @@ TEST(MonitorClear, EnergyViewPollsFasterAfterClear)
     EXPECT_GT(MeanGapMs(meter.sim.Log()), 850);
     ClearButton(form)->click();
     meter.sim.ClearLog();
-    ASSERT_TRUE(WaitUntil([&] { return meter.sim.Log().size() >= 5; }, 15000));
-    EXPECT_LT(MeanGapMs(meter.sim.Log()), 750);
+    ASSERT_TRUE(WaitUntil([&] { return RequestsOf(meter.sim, 3).size() >= 5; }, 15000));
+    EXPECT_LT(MeanGapMs(RequestsOf(meter.sim, 3)), 750);
     EXPECT_EQ(boxes.Texts(), QStringList{"Clear Succeed!"});
 }
 
