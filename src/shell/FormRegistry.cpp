@@ -11,7 +11,6 @@
 // One line per form: the layout id it answers to and how to make a fresh one.
 void RegisterForms(CNavigationTable& table)
 {
-    (void)table;
     table.Register(kLayoutSetParm, [] { return std::make_unique<CSetParmForm>(); });
     table.Register(kLayoutSetAlarm, [] { return std::make_unique<CSetAlarmForm>(); });
     table.Register(kLayoutMeasures, [] { return std::make_unique<CMeasuresForm>(); });
