@@ -21,7 +21,6 @@ CKRV68App::~CKRV68App() = default;
 int CKRV68App::Run(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    Q_INIT_RESOURCE(krv68); // the icons live in a static library
     QApplication::setApplicationName(QStringLiteral("KRV68"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.1"));
     QFont font(QStringLiteral("DejaVu Sans"));

@@ -16,6 +16,12 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+// The icons live in a static library: register them before the first use.
+static void InitResources()
+{
+    Q_INIT_RESOURCE(krv68);
+}
+
 namespace {
 
 const QString kTitle = QStringLiteral("KRV68");
@@ -35,6 +41,7 @@ QLabel* MakePane(QWidget* parent, int minWidth, const QString& text = {})
 CMainFrame::CMainFrame(const CNavigationTable& navigation, PortChoices ports, QWidget* parent)
     : QMainWindow(parent), m_navigation(navigation), m_ports(std::move(ports))
 {
+    InitResources();
     setWindowTitle(kTitle);
     setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
     resize(900, 750);
@@ -66,7 +73,11 @@ CMainFrame::CMainFrame(const CNavigationTable& navigation, PortChoices ports, QW
     UpdateCommandState();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // The bars report their hiding while the window goes down; the frame no longer listens.
+    disconnect(m_itemBar, nullptr, this, nullptr);
+}
 
 void CMainFrame::CreateActions()
 {
