@@ -2,13 +2,12 @@
 // 51-register reply, decode the 31 values into the grid and repaint it. Two replies with
 // different values alternate, so every tick changes every value text; the grid is painted
 // into an image of its size.
+#include "QtBenchMain.h"
 #include "comm/CommGlobals.h"
 #include "comm/Exchange.h"
 #include "views/MeasuresForm.h"
 #include "widgets/CGridCtrl.h"
 
-#include <QApplication>
-#include <QFont>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -67,16 +66,5 @@ BENCHMARK(BM_MeasuresTick)->ArgName("paint")->Arg(1)->Arg(0)->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QFont font(QStringLiteral("DejaVu Sans")); // the program's font
-    font.setPointSize(9);
-    QApplication::setFont(font);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv, BenchFont::Program);
 }

@@ -3,6 +3,7 @@
 // (60 by default), shown under the offscreen platform. Reported: the GUI thread's own CPU time
 // (CLOCK_THREAD_CPUTIME_ID; the simulator's thread excluded) as a share of one core, and the
 // whole process's (getrusage, simulator included) for comparison.
+#include "QtBenchMain.h"
 #include "comm/CommGlobals.h"
 #include "sim/MeterSimulator.h"
 #include "views/MeasuresForm.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFont>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -108,16 +108,5 @@ BENCHMARK(BM_MeasuresPollingCpu)->Iterations(1)->UseManualTime()->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QFont font(QStringLiteral("DejaVu Sans")); // the program's font
-    font.setPointSize(9);
-    QApplication::setFont(font);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv, BenchFont::Program);
 }

@@ -2,8 +2,8 @@
 // texts set and the whole grid repainted on every 600 ms tick.
 #include "CGridCtrl.h"
 #include "GridSetup.h"
+#include "QtBenchMain.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -101,13 +101,5 @@ BENCHMARK(BM_SetTextsOnly)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }
