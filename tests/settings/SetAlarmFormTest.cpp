@@ -1,6 +1,7 @@
 // The alarm-parameter form against the simulated meter on a pseudo-terminal: the opening read,
 // Read, the exact block Set writes and reads back, refusals that send nothing, and no meter.
 #include "settings/SetAlarmForm.h"
+#include "SettingFormTestSupport.h"
 #include "shell/DialogUnits.h"
 #include "tests/support/FormTestSupport.h"
 #include "widgets/CGridCellCombo.h"
@@ -9,19 +10,9 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Cell texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -77,6 +68,15 @@ protected:
         }
     }
     void Press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // The typed cells of edits still hold what was typed.
+    void ExpectTypedTextsKept(const std::vector<Edit>& edits)
+    {
+        for (const Edit& e : edits) {
+            if (e.pos < -1) {
+                EXPECT_EQ(Text(e.row, e.col), e.text);
+            }
+        }
+    }
     void RestoreSettings()
     {
         for (int row = 2; row <= 8; ++row) {
@@ -239,11 +239,7 @@ TEST_F(SetAlarmFormTest, SetWritesTheBlockInRegisterOrderThenReadsItBack)
         EXPECT_EQ(Text(2, 1).toStdString(),
                   QString::asprintf("%0.2fV", regs[0] * 0.01).toStdString());
         EXPECT_EQ(Text(2, 2), QStringLiteral("%1s").arg(regs[1]));
-        for (const Edit& e : c.edits) {
-            if (e.pos < -1) {
-                EXPECT_EQ(Text(e.row, e.col), e.text);
-            }
-        }
+        ExpectTypedTextsKept(c.edits);
     }
 }
 
@@ -336,11 +332,7 @@ TEST_F(SetAlarmFormTest, RefusalsSendNothingAndKeepTheCells)
         EXPECT_EQ(boxes.boxes[0].caption, "Warning");
         EXPECT_EQ(boxes.boxes[0].icon, MsgIcon::Exclamation);
         EXPECT_TRUE(meter.sim.Log().empty());
-        for (const Edit& e : c.edits) {
-            if (e.pos < -1) {
-                EXPECT_EQ(Text(e.row, e.col), e.text);
-            }
-        }
+        ExpectTypedTextsKept(c.edits);
     }
 }
 
@@ -386,10 +378,8 @@ TEST_F(SetAlarmFormTest, AfterAReadEveryTextFitsItsCell)
     const QFontMetrics fm(grid.font());
     for (int row = 0; row < grid.GetRowCount(); ++row) {
         for (int col = 0; col < grid.GetColumnCount(); ++col) {
-            const bool button = grid.GetComboCell(row, col) && grid.IsCellEditable(row, col);
-            const int room =
-                grid.GetColumnWidth(col) - 2 * CGridCellBase::kTextMarginX - 1 - (button ? 17 : 0);
-            EXPECT_LE(fm.horizontalAdvance(Text(row, col)), room) << row << "," << col;
+            EXPECT_LE(fm.horizontalAdvance(Text(row, col)), TextRoom(grid, row, col))
+                << row << "," << col;
         }
         EXPECT_GE(grid.GetRowHeight(row), fm.height() + 2 * CGridCellBase::kTextMarginY);
     }
@@ -402,15 +392,7 @@ TEST_F(SetAlarmFormTest, AfterAReadEveryTextFitsItsCell)
     auto* combo = qobject_cast<QComboBox*>(grid.GetEditor());
     ASSERT_NE(combo, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return combo->view()->isVisible(); }));
-    // The dropped-down list is a window of its own: draw it over the form where it shows.
-    QWidget* list = combo->view()->window();
-    const QRect listRect(form.mapFromGlobal(list->mapToGlobal(QPoint(0, 0))), list->size());
-    QPixmap shot(form.rect().united(listRect).size());
-    shot.fill(QColor(232, 232, 232));
-    QPainter painter(&shot);
-    painter.drawPixmap(0, 0, form.grab());
-    painter.drawPixmap(listRect.topLeft(), list->grab());
-    painter.end();
-    EXPECT_TRUE(shot.save(QStringLiteral(KRV68_TEST_OUTPUT_DIR "/setalarm-form.png")));
+    EXPECT_TRUE(SaveWithDroppedList(form, *combo,
+                                    QStringLiteral(KRV68_TEST_OUTPUT_DIR "/setalarm-form.png")));
     grid.EndEditing(false);
 }

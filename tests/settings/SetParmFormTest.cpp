@@ -2,6 +2,7 @@
 // the exact writes Set sends and reads back, refusals that send nothing, no meter, and writes
 // that move the meter to another address or baud rate.
 #include "settings/SetParmForm.h"
+#include "SettingFormTestSupport.h"
 #include "settings/LinkChange.h"
 #include "shell/DialogUnits.h"
 #include "tests/support/FormTestSupport.h"
@@ -12,25 +13,18 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Cell texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 #include <thread>
 
 namespace {
 
 using Group = CSetParmForm::Group;
+
+const Group kGroups[] = {CSetParmForm::kSystemInfo, CSetParmForm::kRelay,
+                         CSetParmForm::kPhaseAdjust};
 
 // One setting cell: a text, or a list position when pos >= -1 is given.
 struct Edit
@@ -67,6 +61,13 @@ protected:
     CGridCtrl& Grid(Group g) { return *form.Grid(g); }
     QString Initial(Group g, int row) { return Grid(g).GetCellText(row, 1); }
     QString Setting(Group g, int row) { return Grid(g).GetCellText(row, 2); }
+    QStringList Settings(Group g)
+    {
+        QStringList settings;
+        for (int row = 1; row < Grid(g).GetRowCount(); ++row)
+            settings << Setting(g, row);
+        return settings;
+    }
 
     void Apply(Group g, const std::vector<Edit>& edits)
     {
@@ -207,12 +208,7 @@ TEST_F(SetParmFormTest, ReadShowsWhatTheMeterHoldsInTheInitialColumn)
         SCOPED_TRACE(testing::Message() << c.start << " " << c.shown.join(",").toStdString());
         meter.sim.ClearLog();
         meter.sim.SetRegisters(c.start, c.regs);
-        const QStringList settingsBefore = [&] {
-            QStringList s;
-            for (int row = 1; row < Grid(c.group).GetRowCount(); ++row)
-                s << Setting(c.group, row);
-            return s;
-        }();
+        const QStringList settingsBefore = Settings(c.group);
         Press(form.ReadButton(c.group));
         const auto log = meter.sim.Log();
         ASSERT_EQ(log.size(), 1u);
@@ -369,9 +365,7 @@ TEST_F(SetParmFormTest, RefusalsSendNothingAndKeepTheCells)
         SCOPED_TRACE(c.message);
         form.OnInitialUpdate();
         Apply(c.group, c.edits);
-        QStringList typed;
-        for (int row = 1; row < Grid(c.group).GetRowCount(); ++row)
-            typed << Setting(c.group, row);
+        const QStringList typed = Settings(c.group);
         boxes.boxes.clear();
         meter.sim.ClearLog();
         Press(form.SetButton(c.group));
@@ -394,8 +388,7 @@ TEST(SetParmFormNoMeter, EveryButtonSaysCommunicationFailedOncePerPress)
     form.resize(form.minimumSize());
     form.OnInitialUpdate();
     form.show();
-    for (auto group :
-         {CSetParmForm::kSystemInfo, CSetParmForm::kRelay, CSetParmForm::kPhaseAdjust}) {
+    for (Group group : kGroups) {
         for (QPushButton* button : {form.ReadButton(group), form.SetButton(group)}) {
             SCOPED_TRACE(testing::Message() << group << " " << button->text().toStdString());
             boxes.boxes.clear();
@@ -493,16 +486,13 @@ TEST_F(SetParmFormTest, AfterAReadEveryTextFitsItsCell)
     meter.sim.SetRegisters(200, {247, 10000, 1, 0, 0, 0});
     meter.sim.SetRegisters(209, {0x8003, 0x8002, 0x8001});
     meter.sim.SetRegisters(212, {0, 120, 1, 120});
-    for (auto group :
-         {CSetParmForm::kSystemInfo, CSetParmForm::kRelay, CSetParmForm::kPhaseAdjust}) {
+    for (Group group : kGroups) {
         Press(form.ReadButton(group));
         CGridCtrl& grid = Grid(group);
         const QFontMetrics fm(grid.font());
         for (int row = 0; row < grid.GetRowCount(); ++row) {
             for (int col = 0; col < grid.GetColumnCount(); ++col) {
-                const bool button = grid.GetComboCell(row, col) && grid.IsCellEditable(row, col);
-                const int room = grid.GetColumnWidth(col) - 2 * CGridCellBase::kTextMarginX - 1 -
-                                 (button ? 17 : 0);
+                const int room = TextRoom(grid, row, col);
                 EXPECT_LE(fm.horizontalAdvance(grid.GetCellText(row, col)), room)
                     << group << " " << row << "," << col;
                 if (CGridCellCombo* combo = grid.GetComboCell(row, col)) {
@@ -516,8 +506,7 @@ TEST_F(SetParmFormTest, AfterAReadEveryTextFitsItsCell)
     // Grids inside their boxes, buttons below the grids.
     for (QGroupBox* box : form.findChildren<QGroupBox*>()) {
         int inside = 0;
-        for (auto group :
-             {CSetParmForm::kSystemInfo, CSetParmForm::kRelay, CSetParmForm::kPhaseAdjust}) {
+        for (Group group : kGroups) {
             if (box->geometry().contains(Grid(group).geometry())) {
                 ++inside;
                 EXPECT_TRUE(box->geometry().contains(form.SetButton(group)->geometry()));
@@ -535,15 +524,7 @@ TEST_F(SetParmFormTest, AfterAReadEveryTextFitsItsCell)
     auto* combo = qobject_cast<QComboBox*>(phase.GetEditor());
     ASSERT_NE(combo, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return combo->view()->isVisible(); }));
-    // The dropped-down list is a window of its own: draw it over the form where it shows.
-    QWidget* list = combo->view()->window();
-    const QRect listRect(form.mapFromGlobal(list->mapToGlobal(QPoint(0, 0))), list->size());
-    QPixmap shot(form.rect().united(listRect).size());
-    shot.fill(QColor(232, 232, 232));
-    QPainter painter(&shot);
-    painter.drawPixmap(0, 0, form.grab());
-    painter.drawPixmap(listRect.topLeft(), list->grab());
-    painter.end();
-    EXPECT_TRUE(shot.save(QStringLiteral(KRV68_TEST_OUTPUT_DIR "/setparm-form.png")));
+    EXPECT_TRUE(SaveWithDroppedList(form, *combo,
+                                    QStringLiteral(KRV68_TEST_OUTPUT_DIR "/setparm-form.png")));
     phase.EndEditing(false);
 }
