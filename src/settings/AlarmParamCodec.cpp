@@ -22,6 +22,11 @@ struct Limit
     double high;
     const char* valueMessage;
     const char* delayMessage;
+
+    constexpr std::size_t DelayReg() const
+    {
+        return static_cast<std::size_t>(reg) + (wide ? 2 : 1);
+    }
 };
 
 constexpr std::array<Limit, 7> kLimits = {{
@@ -111,8 +116,7 @@ FieldValues AlarmParamCodec::Decode(std::span<const int> regs) const
             raw |= (static_cast<std::uint32_t>(regs[reg + 1]) & 0xFFFF) << 16;
         const double value = raw * (limit.scale == 100 ? 0.01 : 0.1);
         values[field++].text = TextNumber::FormatFixed(value, limit.decimals) + limit.unit;
-        const std::size_t delayReg = reg + (limit.wide ? 2 : 1);
-        values[field++].text = TextNumber::Signed16Text(regs[delayReg]) + "s";
+        values[field++].text = TextNumber::Signed16Text(regs[limit.DelayReg()]) + "s";
     }
     values[kPhaseLoss].pos = regs[kPhaseLossReg] & 0xFFFF;
     values[kDi1Off].pos = regs[kDi1OffReg] & 0xFFFF;
@@ -138,7 +142,7 @@ SetOutcome AlarmParamCodec::Validate(const FieldValues& in, std::span<const int>
         regs[reg] = static_cast<int>(scaled[i] & 0xFFFF);
         if (limit.wide)
             regs[reg + 1] = static_cast<int>((scaled[i] >> 16) & 0xFFFF);
-        regs[reg + (limit.wide ? 2 : 1)] = static_cast<int>(delay);
+        regs[limit.DelayReg()] = static_cast<int>(delay);
 
         for (const LimitPair& pair : kPairs) {
             if (pair.lower != i)
