@@ -163,6 +163,14 @@ const std::vector<FormKind>& Kinds()
     return kinds;
 }
 
+// A form of the kind, opened as the frame opens it.
+std::unique_ptr<CFormBase> OpenKind(const FormKind& k)
+{
+    std::unique_ptr<CFormBase> form = k.make();
+    OpenForm(*form);
+    return form;
+}
+
 void SetRegs(MeterSimulator& sim, const Regs& regs)
 {
     for (const auto& [reg, value] : regs)
@@ -239,8 +247,7 @@ TEST(MonitorForms, ColumnWidthsKeepTheirDifferenceAfterTheStretch)
     // Demand and alarm: column 2, set to 20 pixels, stays the narrow one.
     for (const FormKind& k : {Kinds()[2], Kinds()[3]}) {
         SCOPED_TRACE(k.name);
-        std::unique_ptr<CFormBase> form = k.make();
-        OpenForm(*form);
+        const std::unique_ptr<CFormBase> form = OpenKind(k);
         const CGridCtrl* grid = GridOf(*form);
         ASSERT_TRUE(grid);
         for (int c = 0; c < grid->GetColumnCount(); ++c) {
@@ -260,8 +267,7 @@ TEST(MonitorForms, FixedTextsFitTheirCellsInTheProgramsFont)
     BoxRecorder boxes;
     for (const FormKind& k : Kinds()) {
         SCOPED_TRACE(k.name);
-        std::unique_ptr<CFormBase> form = k.make();
-        OpenForm(*form);
+        const std::unique_ptr<CFormBase> form = OpenKind(k);
         const CGridCtrl* grid = GridOf(*form);
         ASSERT_TRUE(grid);
         EXPECT_EQ(Sum(*grid, true), grid->width());
@@ -284,8 +290,7 @@ TEST(MonitorForms, OpenWithoutMeterShowsFixedTextsOnly)
         SCOPED_TRACE(k.name);
         SimulatedMeter meter(false);
         BoxRecorder boxes;
-        std::unique_ptr<CFormBase> form = k.make();
-        OpenForm(*form);
+        const std::unique_ptr<CFormBase> form = OpenKind(k);
         const CGridCtrl* grid = GridOf(*form);
         ASSERT_TRUE(grid);
         ExpectLayout(k, *form, *grid);
@@ -318,8 +323,7 @@ TEST(MonitorForms, FailedOpeningExchangeStopsBeforePolling)
         ASSERT_TRUE(meter.ok);
         meter.sim.InjectFault(SimFault::NoReply, -1);
         BoxRecorder boxes;
-        std::unique_ptr<CFormBase> form = k.make();
-        OpenForm(*form);
+        const std::unique_ptr<CFormBase> form = OpenKind(k);
         PumpFor(2000);
         EXPECT_EQ(boxes.Texts(), QStringList{"Communication failed!"});
         EXPECT_FALSE(form->IsTimer1Active());
@@ -342,8 +346,7 @@ TEST(MonitorForms, SecondInitialUpdateRebuildsWithoutDuplicates)
         meter.sim.SetLive(false);
         SetRegs(meter.sim, k.setA);
         BoxRecorder boxes;
-        std::unique_ptr<CFormBase> form = k.make();
-        OpenForm(*form);
+        const std::unique_ptr<CFormBase> form = OpenKind(k);
         ASSERT_TRUE(WaitUntil([&] { return GridOf(*form) && k.probe(*GridOf(*form)) == k.a; }));
         const int buttons = static_cast<int>(form->findChildren<QPushButton*>().size());
         const int labels = static_cast<int>(form->findChildren<QLabel*>().size());
@@ -374,8 +377,7 @@ TEST(MonitorForms, FailedRepliesLeaveTheLastValues)
         meter.sim.SetLive(false);
         SetRegs(meter.sim, k.setA);
         BoxRecorder boxes;
-        std::unique_ptr<CFormBase> form = k.make();
-        OpenForm(*form);
+        const std::unique_ptr<CFormBase> form = OpenKind(k);
         const CGridCtrl* grid = GridOf(*form);
         ASSERT_TRUE(grid);
         ASSERT_TRUE(WaitUntil([&] { return k.probe(*grid) == k.a; }));
@@ -411,8 +413,7 @@ TEST(MonitorForms, ReplyWithFewerRegistersChangesNothing)
                 1000);
             ASSERT_TRUE(meter.ok);
             BoxRecorder boxes;
-            std::unique_ptr<CFormBase> form = k.make();
-            OpenForm(*form);
+            const std::unique_ptr<CFormBase> form = OpenKind(k);
             const CGridCtrl* grid = GridOf(*form);
             ASSERT_TRUE(grid);
             ASSERT_TRUE(WaitUntil([&] { return meter.Answered() >= 4; }, 10000));
@@ -441,8 +442,7 @@ TEST(MonitorForms, PollsAtItsPeriod)
         SimulatedMeter meter;
         ASSERT_TRUE(meter.ok);
         BoxRecorder boxes;
-        std::unique_ptr<CFormBase> form = k.make();
-        OpenForm(*form);
+        const std::unique_ptr<CFormBase> form = OpenKind(k);
         ASSERT_TRUE(WaitUntil([&] { return meter.sim.Log().size() >= 6; }, 20000));
         std::vector<SimRequest> polls = meter.sim.Log();
         if (k.opensWithExchange)
