@@ -181,19 +181,22 @@ bool RegisterBank::ValuesAccepted(int start, const std::vector<int>& values) con
         std::function<bool(long)> ok;
     };
     const auto delay = [&](long v) { return in(v, 0, 120); };
+    const auto choice = [&](long v) { return in(v, 0, 1); }; // a two-item list position
+    const auto pairing = [](long v) { return (v & 0x7FFC) == 0 && (v & 3) != 0; };
+    const auto command = [](long v) { return v == SimReg::kCommand; };
     const std::vector<Rule> rules = {
         {SimReg::kCtRatio, 1, [&](long v) { return in(v, 1, 10000); }},
         {SimReg::kCtSetting, 1, [&](long v) { return in(v, 1, 10000); }},
         {SimReg::kPtRatio, 1, [&](long v) { return v >= 1; }},
         {SimReg::kAddress, 1, [&](long v) { return in(v, 1, 247); }},
-        {SimReg::kWiring, 1, [&](long v) { return in(v, 0, 1); }},
-        {SimReg::kBaud, 1, [&](long v) { return in(v, 0, 1); }},
-        {SimReg::kPairing, 1, [&](long v) { return (v & 0x7FFC) == 0 && (v & 3) != 0; }},
-        {SimReg::kPairing + 1, 1, [&](long v) { return (v & 0x7FFC) == 0 && (v & 3) != 0; }},
-        {SimReg::kPairing + 2, 1, [&](long v) { return (v & 0x7FFC) == 0 && (v & 3) != 0; }},
-        {SimReg::kRelayMode1, 1, [&](long v) { return in(v, 0, 1); }},
+        {SimReg::kWiring, 1, choice},
+        {SimReg::kBaud, 1, choice},
+        {SimReg::kPairing, 1, pairing},
+        {SimReg::kPairing + 1, 1, pairing},
+        {SimReg::kPairing + 2, 1, pairing},
+        {SimReg::kRelayMode1, 1, choice},
         {SimReg::kRelayTime1, 1, delay},
-        {SimReg::kRelayMode2, 1, [&](long v) { return in(v, 0, 1); }},
+        {SimReg::kRelayMode2, 1, choice},
         {SimReg::kRelayTime2, 1, delay},
         {220, 1, [&](long v) { return limit(v, 11000, 40000); }},
         {221, 1, delay},
@@ -209,15 +212,15 @@ bool RegisterBank::ValuesAccepted(int start, const std::vector<int>& values) con
         {233, 1, delay},
         {234, 2, [&](long v) { return limit(v, 1, 400000); }},
         {236, 1, delay},
-        {237, 1, [&](long v) { return in(v, 0, 1); }},
-        {238, 1, [&](long v) { return in(v, 0, 1); }},
-        {SimReg::kDemandClear, 1, [&](long v) { return v == SimReg::kCommand; }},
+        {237, 1, choice},
+        {238, 1, choice},
+        {SimReg::kDemandClear, 1, command},
         {SimReg::kEnergyClear, 1, [&](long v) { return v == SimReg::kEnergyClearCommand; }},
-        {SimReg::kCalibEnable, 1, [&](long v) { return v == SimReg::kCommand; }},
-        {SimReg::kCurrentClass, 1, [&](long v) { return in(v, 0, 1); }},
-        {SimReg::kRelayOption, 1, [&](long v) { return in(v, 0, 1); }},
-        {SimReg::kRestoreUser, 1, [&](long v) { return v == SimReg::kCommand; }},
-        {SimReg::kRestoreFactory, 1, [&](long v) { return v == SimReg::kCommand; }},
+        {SimReg::kCalibEnable, 1, command},
+        {SimReg::kCurrentClass, 1, choice},
+        {SimReg::kRelayOption, 1, choice},
+        {SimReg::kRestoreUser, 1, command},
+        {SimReg::kRestoreFactory, 1, command},
     };
     for (const Rule& rule : rules) {
         const bool hit = touched(rule.reg) || (rule.words == 2 && touched(rule.reg + 1));
