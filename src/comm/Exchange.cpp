@@ -16,24 +16,45 @@ bool WriteFrame(const Byte* frame, int len)
 
 } // namespace
 
-bool CheckReply(RequestKind kind, const Byte* reply, int received, int count, int* out, int outSize)
+namespace {
+
+// The byte count a reply to the request carries.
+int ExpectedByteCount(RequestKind kind, int count)
 {
-    int decoded = 0;
-    bool ok = false;
+    return kind == RequestKind::ReadRegs ? 2 * count : (count + 7) / 8;
+}
+
+bool CheckFrame(RequestKind kind, const Byte* frame, int received, int* out, int outSize)
+{
     switch (kind) {
     case RequestKind::ReadRegs:
-        ok = g_pProtocol->CheckReadRegsReply(reply, received, out, outSize, &decoded);
-        break;
+        return g_pProtocol->CheckReadRegsReply(frame, received, out, outSize);
     case RequestKind::ReadCoils:
-        ok = g_pProtocol->CheckReadCoilsReply(reply, received, out, outSize, &decoded);
-        break;
+        return g_pProtocol->CheckReadCoilsReply(frame, received, out, outSize);
     case RequestKind::ReadInputs:
-        ok = g_pProtocol->CheckReadInputsReply(reply, received, out, outSize, &decoded);
-        break;
+        return g_pProtocol->CheckReadInputsReply(frame, received, out, outSize);
     case RequestKind::None:
         break;
     }
-    return ok && decoded >= count;
+    return false;
+}
+
+} // namespace
+
+// The reply to the request may follow a reply to an earlier request (or the tail of one that
+// the purge cut), when the meter answered that one late: take the first good frame that
+// carries exactly what was asked for.
+bool CheckReply(RequestKind kind, const Byte* reply, int received, int count, int* out, int outSize)
+{
+    if (kind == RequestKind::None || count <= 0)
+        return false;
+    const int expected = ExpectedByteCount(kind, count);
+    for (int offset = 0; offset + expected + 5 <= received; ++offset) {
+        const Byte* frame = reply + offset;
+        if (frame[2] == expected && CheckFrame(kind, frame, received - offset, out, outSize))
+            return true;
+    }
+    return false;
 }
 
 bool PollCycle::Send(RequestKind kind, int start, int count)

@@ -9,8 +9,8 @@
 // against that request, and writes the next request. PollCycle remembers what was sent.
 //
 // One-shot: write a request, sleep a fixed time (blocking, as the forms expect), read up to
-// 200 bytes and check. A reply that carries fewer registers or bits than were asked for is a
-// failed reply: a form never shows a value it did not receive.
+// 200 bytes and check. Only a frame that carries exactly the registers or bits asked for is the
+// reply: a form never shows a value it did not receive, nor one meant for an earlier request.
 
 enum class RequestKind
 {
@@ -45,7 +45,8 @@ private:
     Byte m_reply[300] = {};
 };
 
-// Checks a reply against the kind of request and the count asked for.
+// Finds the reply to a request of this kind and count among the bytes received (a late reply
+// to an earlier request, or its tail, may come first) and decodes it into out.
 bool CheckReply(RequestKind kind, const Byte* reply, int received, int count, int* out,
                 int outSize);
 
