@@ -269,7 +269,16 @@ TEST_F(HarmonicFormTest, FailedReplyKeepsThatPhasesChartAndTheCycleMovesOn)
 
 TEST_F(HarmonicFormTest, InitialUpdateAgainRebuildsOnePollingPage)
 {
+    const std::size_t selected = meter.sim.Log().size();
     Select(2);
+    // The current page's first request must have reached the meter before the rebuild, or the
+    // meter could log it after the count below.
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const SimRequest& r : LogFrom(selected))
+            if (r.start == 896)
+                return true;
+        return false;
+    }));
     form->OnInitialUpdate();
     EXPECT_EQ(form->findChildren<QTabWidget*>().size(), 1);
     EXPECT_EQ(form->findChildren<CHarmonicPageBase*>().size(), 3);
