@@ -95,6 +95,41 @@ double LeadingDouble(std::string_view text)
     return negative ? -value : value;
 }
 
+bool ReadsAsNumber(std::string_view text)
+{
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p != end && IsBlank(*p))
+        ++p;
+    if (p == end)
+        return true;
+    if (*p == '+' || *p == '-')
+        ++p;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto startsWord = [&](std::string_view word) {
+        if (static_cast<std::size_t>(end - p) < word.size())
+            return false;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            const char c = p[i] >= 'A' && p[i] <= 'Z' ? static_cast<char>(p[i] - 'A' + 'a') : p[i];
+            if (c != word[i])
+                return false;
+        }
+        return true;
+    };
+    if (p == end)
+        return false;
+    if (isDigit(*p))
+        return true;
+    if (*p == '.')
+        return end - p >= 2 && isDigit(p[1]);
+    return startsWord("inf") || startsWord("nan");
+}
+
+std::string NotANumberMessage(std::string_view text)
+{
+    return "\"" + std::string(text) + "\" is not a number!";
+}
+
 long long ScaleTruncate(double x, int scale)
 {
     const double product = x * scale;

@@ -21,6 +21,15 @@ long long LeadingInt(std::string_view text);
 // beyond the range of double reads as an infinity of its sign; one too small reads as 0.
 double LeadingDouble(std::string_view text);
 
+// Whether the text may be read as a number at all: true when, after leading blanks, it begins
+// with a number as atof reads one (an optional sign, then a digit, a point followed by a digit,
+// "inf" or "nan"), and true for an empty or blank text, which reads 0 and is accepted. "abc",
+// "-" and "." are not numbers; "12abc" and "2.5" are.
+bool ReadsAsNumber(std::string_view text);
+
+// The refusal of a text that is not a number: "\"abc\" is not a number!".
+std::string NotANumberMessage(std::string_view text);
+
 // x × scale turned into a register value, truncated toward zero (220.009 V × 100 gives 22000).
 // A product within 1e-6 of a whole number is that number: 128.14 has no exact binary form and
 // 128.14 × 100 computes as 12813.999999999998, which is 12814 and not 12813. Callers check the

@@ -4,7 +4,9 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string_view>
 
 using namespace TextNumber;
 
@@ -88,4 +90,21 @@ TEST(TextNumber, FormatsLikePrintf)
     EXPECT_EQ(Signed16Text(65535), "-1");
     EXPECT_EQ(Signed16Text(32768), "-32768");
     EXPECT_EQ(Signed16Text(120), "120");
+}
+
+// A text is a number when the C library's strtod reads something from it; a blank one reads 0
+// and is accepted as well.
+TEST(TextNumber, ReadsAsNumberAgreesWithStrtod)
+{
+    const char* texts[] = {"abc",  "-",   ".",   "+",   " ",    "",     "  12abc",  "2.5",
+                           ".5",   "-.5", "-x",  "inf", "-INF", "nan",  "infinity", "in",
+                           "0x1A", "0x",  "1e5", "e5",  "\t7",  "V220", "+-1",      ". 5"};
+    for (const char* text : texts) {
+        char* end = nullptr;
+        std::strtod(text, &end);
+        const bool blank =
+            std::string_view(text).find_first_not_of(" \t") == std::string_view::npos;
+        EXPECT_EQ(ReadsAsNumber(text), end != text || blank) << '"' << text << '"';
+    }
+    EXPECT_EQ(NotANumberMessage("abc"), "\"abc\" is not a number!");
 }
