@@ -83,7 +83,8 @@ void CSetDeviceForm::BuildControls()
     AddButton(kWriteConfig, "下设", &CSetDeviceForm::OnWriteConfig)
         ->setGeometry(Place(177, 83, 50, 14));
 
-    AddGroupBox(m_page, EnergyPresetLayout().title.c_str(), Place(22, 113, 300, 123));
+    // The box starts a little higher than the grid would leave room for its title.
+    AddGroupBox(m_page, EnergyPresetLayout().title.c_str(), Place(22, 106, 300, 130));
     m_energyGrid = new CGridCtrl(m_page);
     m_energyGrid->setGeometry(Place(29, 120, 286, 81));
     AddButton(kReadEnergy, "上传", &CSetDeviceForm::OnReadEnergy)
