@@ -188,3 +188,29 @@ TEST_F(DeadZoneDlgNoMeterTest, OpensWithDefaultsEmptyValuesAndTheMessageOnce)
     QTest::qWait(300);
     EXPECT_EQ(boxes.boxes.size(), 1u);
 }
+
+TEST_F(DeadZoneDlgTest, EditingKeysStayInTheGrid)
+{
+    Open();
+    meter.sim.ClearLog();
+    CGridCtrl& grid = *dlg.Grid();
+    // Esc ends the edit with the old text, and does not close the dialog.
+    ASSERT_TRUE(grid.EditCell(1, 2, QChar('7')));
+    ASSERT_NE(grid.GetEditor(), nullptr);
+    QTest::keyClick(grid.GetEditor(), Qt::Key_Escape);
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(grid.GetCellText(1, 2), "100");
+    EXPECT_TRUE(dlg.isVisible());
+    // Enter keeps the edit, and sends nothing.
+    ASSERT_TRUE(grid.EditCell(1, 2, QChar('7')));
+    QTest::keyClick(grid.GetEditor(), Qt::Key_Return);
+    EXPECT_EQ(grid.GetCellText(1, 2), "7");
+    EXPECT_TRUE(dlg.isVisible());
+    // Letters do not get into a set value.
+    ASSERT_TRUE(grid.EditCell(2, 2));
+    QTest::keyClicks(grid.GetEditor(), "1x2");
+    QTest::keyClick(grid.GetEditor(), Qt::Key_Return);
+    EXPECT_EQ(grid.GetCellText(2, 2), "12");
+    QTest::qWait(50);
+    EXPECT_TRUE(meter.sim.Log().empty());
+}
