@@ -83,7 +83,7 @@ void CSetDeviceForm::BuildControls()
     AddButton(kWriteConfig, "下设", &CSetDeviceForm::OnWriteConfig)
         ->setGeometry(Place(177, 83, 50, 14));
 
-    // The box starts a little higher than the grid would leave room for its title.
+    // The box reaches 14 units above the grid: room for its title.
     AddGroupBox(m_page, EnergyPresetLayout().title.c_str(), Place(22, 106, 300, 130));
     m_energyGrid = new CGridCtrl(m_page);
     m_energyGrid->setGeometry(Place(29, 120, 286, 81));
