@@ -85,6 +85,13 @@ struct StaticCell
     CellKind kind = CellKind::Text;
 };
 
+// One cell of a grid.
+struct CellPosition
+{
+    int row = 0;
+    int column = 0;
+};
+
 // Everything a form needs to build one grid.
 struct GridLayout
 {
@@ -94,6 +101,8 @@ struct GridLayout
     std::vector<int> readOnlyColumns;   // read-only in every body row
     int firstColumnWidth = 0;           // pixels for column 0 before FillWindow; 0 = no change
     std::vector<StaticCell> staticCells;
+    // Read-only single cells, besides the read-only columns.
+    std::vector<CellPosition> readOnlyCells;
     std::vector<SettingField> fields; // in validation order
 
     int RowCount() const { return static_cast<int>(rowLabels.size()) + 1; }

@@ -86,6 +86,9 @@ bool BuildSettingGrid(CGridCtrl& grid, const GridLayout& layout)
         for (int col : layout.readOnlyColumns)
             grid.SetCellState(row, col, grid.GetCellState(row, col) | GVIS_READONLY);
     }
+    for (const CellPosition& cell : layout.readOnlyCells)
+        grid.SetCellState(cell.row, cell.column,
+                          grid.GetCellState(cell.row, cell.column) | GVIS_READONLY);
 
     for (const StaticCell& cell : layout.staticCells) {
         if (cell.kind != CellKind::Text &&

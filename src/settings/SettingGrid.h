@@ -14,9 +14,9 @@ inline constexpr int kSettingGridBack[3] = {255, 255, 213};
 // In this order: the header row (centred) and the row labels; one fixed row and column; the
 // layout's width of column 0; stretched over the widget, fixed cells included (set the grid's
 // geometry first); the pale yellow background, scroll bars hidden, the settings set-up; the
-// read-only columns in every body row; the fixed body texts; each field's cell types, option
-// lists and defaults. Returns false when a cell could not take its type: the set-up stops
-// there.
+// read-only columns in every body row, then the read-only single cells; the fixed body texts;
+// each field's cell types, option lists and defaults. Returns false when a cell could not take
+// its type: the set-up stops there.
 bool BuildSettingGrid(CGridCtrl& grid, const GridLayout& layout);
 
 // Which cell of a field a value goes to.

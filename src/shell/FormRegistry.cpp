@@ -1,5 +1,6 @@
 #include "NavigationTable.h"
 #include "settings/SetAlarmForm.h"
+#include "settings/SetDeviceForm.h"
 #include "settings/SetParmForm.h"
 #include "views/AlarmForm.h"
 #include "views/DMDForm.h"
@@ -13,6 +14,7 @@ void RegisterForms(CNavigationTable& table)
 {
     table.Register(kLayoutSetParm, [] { return std::make_unique<CSetParmForm>(); });
     table.Register(kLayoutSetAlarm, [] { return std::make_unique<CSetAlarmForm>(); });
+    table.Register(kLayoutSetDevice, [] { return std::make_unique<CSetDeviceForm>(); });
     table.Register(kLayoutMeasures, [] { return std::make_unique<CMeasuresForm>(); });
     table.Register(kLayoutEnergy, [] { return std::make_unique<CTimeEForm>(); });
     table.Register(kLayoutDemand, [] { return std::make_unique<CDMDForm>(); });
