@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -37,6 +38,18 @@ QStringList Items(const QComboBox* combo)
     for (int i = 0; i < combo->count(); ++i)
         items << combo->itemText(i);
     return items;
+}
+
+// Types `text` into `w` key by key, as a keyboard would (Chinese characters included).
+void Type(QWidget* w, const QString& text)
+{
+    for (const QChar ch : text) {
+        const int key = ch.unicode() < 128 ? ch.toUpper().unicode() : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
 }
 
 // A grid as the workbench shows it after a test of phase A voltage.
@@ -179,7 +192,7 @@ TEST(TestReportDlg, CombosAcceptOnlyTheirEntries)
         const int before = c.combo->currentIndex();
         c.combo->setCurrentText(c.typed);
         EXPECT_EQ(c.combo->currentIndex(), before) << c.typed.toStdString();
-        QTest::keyClicks(c.combo, c.typed);
+        Type(c.combo, c.typed);
         EXPECT_TRUE(c.items.contains(c.combo->currentText())) << c.typed.toStdString();
     }
 }
@@ -189,9 +202,9 @@ TEST(TestReportDlg, SerialTakesDigitsOnly)
     CTestReportDlg dlg(ReportSettings{}, 3, 1);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    QTest::keyClicks(dlg.SerialEdit(), QStringLiteral("20a24-08 1.5号"));
-    EXPECT_EQ(dlg.SerialEdit()->text(), QStringLiteral("2024081"));
-    EXPECT_EQ(dlg.Settings().serial, "2024081");
+    Type(dlg.SerialEdit(), QStringLiteral("20a24-08 1.5号"));
+    EXPECT_EQ(dlg.SerialEdit()->text(), QStringLiteral("20240815"));
+    EXPECT_EQ(dlg.Settings().serial, "20240815");
 }
 
 TEST_F(ReportFlow, ConfirmedReportIsAppendedAndTheSettingsKept)
@@ -271,7 +284,7 @@ TEST_F(ReportFlow, CancelledDialogsWriteNothing)
         EXPECT_FALSE(kept.english) << "取消 keeps the settings as they were";
     }
     {
-        SaveAnswer save(QString()); // the save dialog cancelled
+        SaveAnswer save{QString()}; // the save dialog cancelled
         DialogAnswer answer([](CTestReportDlg& dlg) { dlg.EnglishCheck()->setChecked(true); },
                             true);
         EXPECT_FALSE(RunTestReport(nullptr, Grid(), kept, 3, 1, reportPath));
@@ -307,9 +320,11 @@ TEST(TestReportDlg, Picture)
     for (QWidget* a : controls) {
         EXPECT_TRUE(dlg.rect().contains(a->geometry())) << a->metaObject()->className();
         EXPECT_GE(a->width(), a->sizeHint().width()) << a->metaObject()->className();
-        for (QWidget* b : controls)
-            if (a != b)
+        for (QWidget* b : controls) {
+            if (a != b) {
                 EXPECT_FALSE(a->geometry().intersects(b->geometry()));
+            }
+        }
     }
     EXPECT_TRUE(dlg.grab().save(QStringLiteral(KRV68_TEST_OUTPUT_DIR "/test-report-dlg.png")));
 }

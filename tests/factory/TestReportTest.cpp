@@ -156,7 +156,7 @@ TEST(TestReport, PadsCellsToFourteenGbkBytesAndWritesLongerOnesWhole)
             ReportCells cells = TableFromFile();
             cells[5][3] = c.cell;
             cells[5][6] = "NEXT";
-            const std::vector<std::string> lines = Report(cells, english);
+            const std::vector<std::string> lines = Lines(Report(cells, english));
             const std::string& line =
                 lines[english ? kEnFirstTableLine + 4 : kZhFirstTableLine + 5];
             EXPECT_EQ(line.substr(4 + 3 * 14, c.written.size()), c.written) << c.cell;
