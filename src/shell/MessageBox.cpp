@@ -90,11 +90,13 @@ MessageResponder SetMessageResponder(MessageResponder responder)
 }
 
 QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
-                        const QString& filter)
+                        const QString& filter, bool confirmOverwrite)
 {
     if (SaveResponder())
         return SaveResponder()(caption, fileName, filter);
-    return QFileDialog::getSaveFileName(parent, caption, fileName, filter);
+    const QFileDialog::Options options =
+        confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
+    return QFileDialog::getSaveFileName(parent, caption, fileName, filter, nullptr, options);
 }
 
 SaveFileResponder SetSaveFileResponder(SaveFileResponder responder)

@@ -48,9 +48,10 @@ MsgResult ShowMessageBox(QWidget* parent, const QString& text, const QString& ca
 // Replaces the interactive box (an empty responder restores it). Returns the previous one.
 MessageResponder SetMessageResponder(MessageResponder responder);
 
-// The save-file dialog, behind the same kind of seam.
+// The save-file dialog, behind the same kind of seam. `confirmOverwrite` false leaves out the
+// "replace it?" question, for a caller that appends to the chosen file.
 using SaveFileResponder =
     std::function<QString(const QString& caption, const QString& fileName, const QString& filter)>;
 QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
-                        const QString& filter);
+                        const QString& filter, bool confirmOverwrite = true);
 SaveFileResponder SetSaveFileResponder(SaveFileResponder responder);

@@ -1,0 +1,59 @@
+#include "RunTestReport.h"
+
+#include "TestReportDlg.h"
+#include "shell/MessageBox.h"
+
+#include <QFile>
+#include <QWidget>
+
+namespace {
+
+// Shown as 文本文件(*.txt), matching *.txt.
+const QString kReportFilter = QStringLiteral("文本文件(*.txt)");
+
+ReportCells ToCells(const ReportGridTexts& grid)
+{
+    ReportCells cells;
+    for (std::size_t r = 0; r < cells.size(); ++r)
+        for (std::size_t c = 0; c < cells[r].size(); ++c)
+            cells[r][c] = grid[r][c].toStdString();
+    return cells;
+}
+
+bool SaveFailed(QWidget* owner, const QString& reason)
+{
+    ShowMessageBox(owner, MessageRecord{QStringLiteral("保存失败!"), QStringLiteral("警告"), reason,
+                                        MsgIcon::Stop, MsgButtons::Ok});
+    return false;
+}
+
+} // namespace
+
+bool RunTestReport(QWidget* owner, const ReportGridTexts& cells, ReportSettings& kept,
+                   int testVoltageIndex, int testCurrentIndex, QString& reportPath)
+{
+    CTestReportDlg dlg(kept, testVoltageIndex, testCurrentIndex, owner);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    kept = dlg.Settings();
+
+    // The report is appended, so choosing an existing file is no overwrite: no prompt.
+    QWidget* mainWindow = owner ? owner->window() : nullptr;
+    const QString chosen = AskSaveFileName(
+        mainWindow, QString(), QString::fromStdString(kept.serial), kReportFilter, false);
+    if (chosen.isEmpty())
+        return false;
+    const std::string path = WithDefaultExtension(QFile::encodeName(chosen).toStdString(), "txt");
+    reportPath = QFile::decodeName(QByteArray::fromStdString(path));
+
+    const std::optional<std::string> report = BuildTestReport(
+        ToCells(cells), kept, dlg.TestVoltageIndex(), dlg.TestCurrentIndex(), LocalTimeNow());
+    if (!report)
+        return SaveFailed(owner, QStringLiteral("The system has no GBK text converter."));
+    std::string reason;
+    if (!AppendReportFile(path, *report, reason))
+        return SaveFailed(owner, QFile::decodeName(QByteArray::fromStdString(reason)));
+    ShowMessageBox(owner, QStringLiteral("保存成功!"), QStringLiteral("提示"),
+                   MsgIcon::Information);
+    return true;
+}
