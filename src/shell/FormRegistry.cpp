@@ -1,4 +1,5 @@
 #include "NavigationTable.h"
+#include "factory/RMSAdjustForm.h"
 #include "settings/SetAlarmForm.h"
 #include "settings/SetParmForm.h"
 #include "views/AlarmForm.h"
@@ -19,4 +20,5 @@ void RegisterForms(CNavigationTable& table)
     table.Register(kLayoutAlarm, [] { return std::make_unique<CAlarmForm>(); });
     table.Register(kLayoutHarmonic, [] { return std::make_unique<CHarmonicForm>(); });
     table.Register(kLayoutStatus, [] { return std::make_unique<CStatusForm>(); });
+    table.Register(kLayoutRmsAdjust, [] { return std::make_unique<CRMSAdjustForm>(); });
 }
