@@ -6,7 +6,6 @@
 #include "shell/DialogUnits.h"
 #include "shell/MessageBox.h"
 #include "views/ColumnFit.h"
-#include "views/MonitorGrid.h"
 #include "widgets/CGridCtrl.h"
 #include "widgets/GridSetup.h"
 
@@ -62,6 +61,11 @@ QString Text(const char* utf8)
 QString Text(const std::string& utf8)
 {
     return QString::fromStdString(utf8);
+}
+
+QColor ToQColor(Rgb colour)
+{
+    return QColor(colour.r, colour.g, colour.b);
 }
 
 MsgIcon IconOf(Calib::NoticeIcon icon)
