@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kGridWidth = 700;
 constexpr int kMargin = 10;
+constexpr int kGroupMarginY = 4;
 
 // Where each button sits below the grid: column, row. The run commands on the left, the
 // coefficient and clearing commands in the middle, the dialogs on the right.
@@ -164,6 +165,7 @@ void CRMSAdjustForm::BuildControls()
         const Calib::RadioGroup& spec = *kGroups[g];
         auto* box = new QGroupBox(Text(spec.caption), m_body);
         auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(kMargin, kGroupMarginY, kMargin, kGroupMarginY);
         m_groups[g] = new QButtonGroup(box);
         for (int i = 0; i < spec.count; ++i) {
             auto* radio = new QRadioButton(Text(spec.buttons[static_cast<std::size_t>(i)]), box);
