@@ -162,16 +162,16 @@ void CRMSAdjustForm::BuildControls()
     auto* below = new QHBoxLayout;
     auto* groups = new QVBoxLayout;
     for (std::size_t g = 0; g < kGroups.size(); ++g) {
-        const Calib::RadioGroup& spec = *kGroups[g];
-        auto* box = new QGroupBox(Text(spec.caption), m_body);
+        const Calib::RadioGroup& group = *kGroups[g];
+        auto* box = new QGroupBox(Text(group.caption), m_body);
         auto* row = new QHBoxLayout(box);
         row->setContentsMargins(kMargin, kGroupMarginY, kMargin, kGroupMarginY);
         m_groups[g] = new QButtonGroup(box);
-        for (int i = 0; i < spec.count; ++i) {
-            auto* radio = new QRadioButton(Text(spec.buttons[static_cast<std::size_t>(i)]), box);
+        for (int i = 0; i < group.count; ++i) {
+            auto* radio = new QRadioButton(Text(group.buttons[static_cast<std::size_t>(i)]), box);
             m_groups[g]->addButton(radio, i);
             row->addWidget(radio);
-            radio->setChecked(i == spec.initial);
+            radio->setChecked(i == group.initial);
         }
         row->addStretch();
         groups->addWidget(box);
