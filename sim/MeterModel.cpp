@@ -19,7 +19,7 @@ MeterModel::MeterModel()
     StoreEnergy();
     m_alarmSince.fill(-1);
     m_relayOffAt.fill(-1);
-    const Readings r = ReadingCalculator::Compute(m_source, m_hz, m_bank);
+    const Readings r = ReadingCalculator::Compute(m_source, m_hz, m_bank, m_errors);
     ReadingCalculator::Store(r, m_bank);
     UpdateDemand(r, 0);
     m_harmonics.Store({true, true, true, true, true, true}, m_bank);
@@ -41,7 +41,7 @@ void MeterModel::Update(Clock::time_point now)
 void MeterModel::Advance(double seconds)
 {
     m_now += seconds;
-    const Readings r = ReadingCalculator::Compute(m_source, m_hz, m_bank);
+    const Readings r = ReadingCalculator::Compute(m_source, m_hz, m_bank, m_errors);
     ReadingCalculator::Store(r, m_bank);
     std::array<bool, HarmonicSpectrum::kChannels> active{};
     for (int k = 0; k < 3; ++k) {
@@ -385,4 +385,15 @@ void MeterModel::SetTimeScale(double factor)
 {
     if (factor > 0)
         m_timeScale = factor;
+}
+
+void MeterModel::SetMeterError(int phase, const AnalogError& error)
+{
+    if (phase >= 0 && phase < 3)
+        m_errors[static_cast<std::size_t>(phase)] = error;
+}
+
+AnalogError MeterModel::MeterError(int phase) const
+{
+    return phase >= 0 && phase < 3 ? m_errors[static_cast<std::size_t>(phase)] : AnalogError{};
 }

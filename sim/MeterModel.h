@@ -43,6 +43,8 @@ public:
     void SetPhaseSource(int phase, const PhaseSource& source);
     bool SetHarmonic(int channel, int order, double percent);
     void SetTimeScale(double factor);
+    void SetMeterError(int phase, const AnalogError& error); // phase 0-2
+    AnalogError MeterError(int phase) const;
 
     static constexpr double kDemandPeriodSeconds = 900.0;
     static constexpr double kPhaseLossVolts = 44.0; // 20 % of the rated 220 V
@@ -65,6 +67,7 @@ private:
     RegisterBank m_bank;
     HarmonicSpectrum m_harmonics;
     std::array<PhaseSource, 3> m_source{};
+    std::array<AnalogError, 3> m_errors{};
     double m_hz = 50.0;
     std::array<bool, 2> m_inputs{};
     bool m_live = true;

@@ -388,6 +388,25 @@ void MeterSimulator::SetTimeScale(double factor)
     m_model.SetTimeScale(factor);
 }
 
+void MeterSimulator::SetMeterError(double voltsPct, double ampsPct, double phaseDeg)
+{
+    for (int k = 0; k < 3; ++k)
+        SetPhaseMeterError(k, {voltsPct, ampsPct, 0, phaseDeg});
+}
+
+void MeterSimulator::SetPhaseMeterError(int phase, const AnalogError& error)
+{
+    std::lock_guard lock(m_mutex);
+    m_model.Update(Clock::now());
+    m_model.SetMeterError(phase, error);
+}
+
+AnalogError MeterSimulator::MeterError(int phase) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_model.MeterError(phase);
+}
+
 void MeterSimulator::InjectFault(SimFault fault, int times)
 {
     std::lock_guard lock(m_mutex);

@@ -62,6 +62,12 @@ public:
     bool SetHarmonic(int channel, int order, double percent);
     // Model seconds per real second for energy, demand, alarm delays and relay times.
     void SetTimeScale(double factor);
+    // Hidden analogue errors of the front end (a meter that needs calibrating): gain errors
+    // of the voltage and current channels in per cent and an extra lag of the current channel
+    // in degrees, on all three phases; or every error of one phase (0-2). None by default.
+    void SetMeterError(double voltsPct, double ampsPct, double phaseDeg);
+    void SetPhaseMeterError(int phase, const AnalogError& error);
+    AnalogError MeterError(int phase) const;
 
     // Faults: the next `times` replies (-1: until cleared) get the fault. The meter still
     // carries the request out; only its reply is affected.

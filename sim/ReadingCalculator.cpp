@@ -31,15 +31,19 @@ int Clamp16(double v, bool isSigned)
 } // namespace
 
 Readings ReadingCalculator::Compute(const std::array<PhaseSource, 3>& source, double hz,
-                                    const RegisterBank& bank)
+                                    const RegisterBank& bank,
+                                    const std::array<AnalogError, 3>& errors)
 {
     auto coef = [&](int k) { return bank.Get(SimReg::kCoefficients + k); };
     auto deadZone = [&](int k) { return bank.Get(SimReg::kDeadZones + k); };
 
+    // The source as the front end samples it: through each phase's analogue errors.
     std::array<Phasor, 3> voltage{}, input{};
     for (int k = 0; k < 3; ++k) {
-        voltage[k] = FromPolar(source[k].volts, -120.0 * k);
-        input[k] = FromPolar(source[k].amps, -120.0 * k - source[k].angleDeg);
+        const AnalogError& e = errors[k];
+        voltage[k] = FromPolar(source[k].volts * (1 + e.voltsPct / 100), -120.0 * k);
+        input[k] = FromPolar(source[k].amps * (1 + e.ampsPct / 100),
+                             -120.0 * k - source[k].angleDeg - e.phaseDeg);
     }
 
     Readings r;
@@ -57,7 +61,9 @@ Readings ReadingCalculator::Compute(const std::array<PhaseSource, 3>& source, do
         r.amps[k] = std::abs(current) * coef(3 + k) / kAmpGain;
         const Phasor factor(bank.GetSigned(SimReg::kPhaseFactors + 2 * k) / kPhaseUnit,
                             bank.GetSigned(SimReg::kPhaseFactors + 2 * k + 1) / kPhaseUnit);
-        const Phasor power = voltage[k] * std::conj(current) * factor * (coef(6 + k) / kPowerGain);
+        const double powerChannel = 1 + errors[k].powerPct / 100;
+        const Phasor power =
+            voltage[k] * std::conj(current) * factor * powerChannel * (coef(6 + k) / kPowerGain);
 
         const bool voltsOn = std::lround(r.volts[k] * 100) >= deadZone(3 + k);
         const bool ampsOn = std::lround(r.amps[k] * 1000) >= deadZone(6 + k);

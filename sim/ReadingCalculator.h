@@ -13,6 +13,19 @@ struct PhaseSource
     double angleDeg = 0.0;
 };
 
+// The hidden analogue errors of one phase's front end, before any coefficient: gains of the
+// voltage, current and power channels in per cent (the power channel also carries the voltage
+// and current errors, since it multiplies their samples) and how many degrees the current
+// channel lags more than the current does. A gain calibration takes out the gains, a phase
+// calibration the angle.
+struct AnalogError
+{
+    double voltsPct = 0;
+    double ampsPct = 0;
+    double powerPct = 0;
+    double phaseDeg = 0;
+};
+
 // What the meter measures from the source, on the transformer secondary, in volts, amperes,
 // watts, var and va, after its coefficients, phase pairing and dead zones.
 struct Readings
@@ -38,7 +51,8 @@ class ReadingCalculator
 {
 public:
     static Readings Compute(const std::array<PhaseSource, 3>& source, double hz,
-                            const RegisterBank& bank);
+                            const RegisterBank& bank,
+                            const std::array<AnalogError, 3>& errors = {});
     // Writes registers 0-24 and 42-50 (not the energy, relay, alarm or ratio registers).
     static void Store(const Readings& readings, RegisterBank& bank);
 };

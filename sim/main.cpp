@@ -2,13 +2,16 @@
 // answers Modbus RTU requests on it until SIGINT or SIGTERM.
 
 #include "MeterSimulator.h"
+#include "SimCommand.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <poll.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -25,10 +28,18 @@ const char kUsage[] =
     "                      no-reply, bad-crc, wrong-function, exception, late,\n"
     "                      truncated, garbage, other-address, unplug\n"
     "  --source V,A,DEG,HZ standard source (default 230,5,0,50; DEG: current lag)\n"
+    "  --meter-error V%,I%,DEG  hidden errors of the meter's front end, all phases\n"
+    "                      (default 0,0,0): voltage and current gain in per cent, lag\n"
     "  --time-scale X      model seconds per real second (energy, demand, delays)\n"
     "  --link PATH         keep a symbolic link to the pty at PATH\n"
     "  --verbose           print every request received on standard error\n"
-    "  --help              this text\n";
+    "  --help              this text\n"
+    "\n"
+    "Commands on standard input, one a line (acknowledged on standard error):\n"
+    "  source V,A,DEG,HZ   set the standard source\n"
+    "  fault NAME[:N]      fault the next N replies; 'fault clear' ends them\n"
+    "  input N on|off      discrete input 0 or 1\n"
+    "  error V%,I%,DEG     the meter's hidden errors\n";
 
 bool ParseInt(const char* text, int* value)
 {
@@ -71,6 +82,7 @@ int main(int argc, char** argv)
     int faultTimes = 1;
     double source[4] = {230.0, 5.0, 0.0, 50.0};
     double timeScale = 1.0;
+    double meterError[3] = {0, 0, 0};
     std::string link;
 
     for (int i = 1; i < argc; ++i) {
@@ -104,6 +116,11 @@ int main(int argc, char** argv)
                             &source[3]) != 4 ||
                 source[0] < 0 || source[1] < 0 || source[3] <= 0)
                 return Fail("--source takes V,A,DEG,HZ, for example 220,5,60,50");
+        } else if (arg == "--meter-error" && hasValue) {
+            char rest = 0;
+            if (std::sscanf(argv[++i], "%lf,%lf,%lf%c", &meterError[0], &meterError[1],
+                            &meterError[2], &rest) != 3)
+                return Fail("--meter-error takes V%,I%,DEG, for example 3,-2,1.5");
         } else if (arg == "--time-scale" && hasValue) {
             char* end = nullptr;
             timeScale = std::strtod(argv[++i], &end);
@@ -128,6 +145,7 @@ int main(int argc, char** argv)
     sim.SetReplyDelayMs(delay);
     sim.SetSource(source[0], source[1], source[2], source[3]);
     sim.SetTimeScale(timeScale);
+    sim.SetMeterError(meterError[0], meterError[1], meterError[2]);
     sim.SetLinkPath(link);
     if (fault != SimFault::None)
         sim.InjectFault(fault, faultTimes);
@@ -139,9 +157,28 @@ int main(int argc, char** argv)
     std::printf("%s\n", sim.PortPath().c_str());
     std::fflush(stdout);
 
-    const timespec tick{0, 200 * 1000 * 1000};
+    // Standard input carries commands until it ends; signals are looked at between polls.
+    const timespec now{0, 0};
+    bool reading = true;
+    std::string pending;
     while (true) {
-        const int sig = sigtimedwait(&signals, nullptr, &tick);
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        if (poll(&in, reading ? 1 : 0, 200) > 0) {
+            char chunk[512];
+            const ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
+            if (n <= 0)
+                reading = false;
+            else
+                pending.append(chunk, static_cast<std::size_t>(n));
+            for (auto eol = pending.find('\n'); eol != std::string::npos;
+                 eol = pending.find('\n')) {
+                const SimCommandResult r = ApplySimCommand(sim, pending.substr(0, eol));
+                pending.erase(0, eol + 1);
+                if (!r.message.empty())
+                    std::fprintf(stderr, "krv68-sim: %s\n", r.message.c_str());
+            }
+        }
+        const int sig = sigtimedwait(&signals, nullptr, &now);
         if (sig == SIGINT || sig == SIGTERM)
             break;
         const auto log = sim.TakeLog(); // nothing piles up in a long run

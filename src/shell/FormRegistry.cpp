@@ -1,4 +1,5 @@
 #include "NavigationTable.h"
+#include "factory/RMSAdjustForm.h"
 #include "settings/SetAlarmForm.h"
 #include "settings/SetDeviceForm.h"
 #include "settings/SetParmForm.h"
@@ -21,4 +22,5 @@ void RegisterForms(CNavigationTable& table)
     table.Register(kLayoutAlarm, [] { return std::make_unique<CAlarmForm>(); });
     table.Register(kLayoutHarmonic, [] { return std::make_unique<CHarmonicForm>(); });
     table.Register(kLayoutStatus, [] { return std::make_unique<CStatusForm>(); });
+    table.Register(kLayoutRmsAdjust, [] { return std::make_unique<CRMSAdjustForm>(); });
 }

@@ -1,0 +1,117 @@
+#include "SimCommand.h"
+
+#include "MeterSimulator.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+SimCommandResult Refuse(const std::string& why)
+{
+    return {false, why};
+}
+
+// Exactly n comma-separated numbers and nothing else.
+bool ParseNumbers(const std::string& text, double* out, int n)
+{
+    const char* p = text.c_str();
+    for (int i = 0; i < n; ++i) {
+        char* end = nullptr;
+        errno = 0;
+        out[i] = std::strtod(p, &end);
+        if (end == p || errno != 0)
+            return false;
+        p = end;
+        if (i + 1 < n) {
+            if (*p != ',')
+                return false;
+            ++p;
+        }
+    }
+    return *p == '\0';
+}
+
+SimCommandResult Source(MeterSimulator& sim, const std::string& args)
+{
+    double v[4];
+    if (!ParseNumbers(args, v, 4) || v[0] < 0 || v[1] < 0 || !(v[3] > 0))
+        return Refuse("source takes V,A,DEG,HZ, for example 220,1,60,50");
+    sim.SetSource(v[0], v[1], v[2], v[3]);
+    char text[128];
+    std::snprintf(text, sizeof text, "source %g V %g A, current lagging %g deg, %g Hz", v[0], v[1],
+                  v[2], v[3]);
+    return {true, text};
+}
+
+SimCommandResult Fault(MeterSimulator& sim, std::string args)
+{
+    if (args == "clear") {
+        sim.ClearFaults();
+        return {true, "faults cleared"};
+    }
+    int times = 1;
+    const auto colon = args.find(':');
+    if (colon != std::string::npos) {
+        char* end = nullptr;
+        const long n = std::strtol(args.c_str() + colon + 1, &end, 10);
+        if (end == args.c_str() + colon + 1 || *end != '\0' || n < -1 || n > 1000000)
+            return Refuse("fault NAME:N takes a count, or -1 for every reply");
+        times = static_cast<int>(n);
+        args.resize(colon);
+    }
+    SimFault fault = SimFault::None;
+    if (!ParseSimFault(args, &fault) || fault == SimFault::None)
+        return Refuse("unknown fault '" + args + "'");
+    sim.InjectFault(fault, times);
+    return {true, "fault " + args + " for " + (times < 0 ? "every" : std::to_string(times)) +
+                      " repl" + (times == 1 ? "y" : "ies")};
+}
+
+SimCommandResult Input(MeterSimulator& sim, const std::string& args)
+{
+    std::istringstream in(args);
+    int index = -1;
+    std::string state, rest;
+    if (!(in >> index >> state) || (in >> rest) || index < 0 || index > 1 ||
+        (state != "on" && state != "off"))
+        return Refuse("input takes N on|off, N 0 or 1");
+    sim.SetInput(index, state == "on");
+    return {true, "input " + std::to_string(index) + " " + state};
+}
+
+SimCommandResult Error(MeterSimulator& sim, const std::string& args)
+{
+    double v[3];
+    if (!ParseNumbers(args, v, 3))
+        return Refuse("error takes V%,I%,DEG, for example 3,-2,1.5");
+    sim.SetMeterError(v[0], v[1], v[2]);
+    char text[128];
+    std::snprintf(text, sizeof text, "meter error %g %% V, %g %% I, %g deg", v[0], v[1], v[2]);
+    return {true, text};
+}
+
+} // namespace
+
+SimCommandResult ApplySimCommand(MeterSimulator& sim, const std::string& line)
+{
+    std::istringstream in(line);
+    std::string verb;
+    if (!(in >> verb) || verb[0] == '#')
+        return {true, ""};
+    std::string args;
+    std::getline(in >> std::ws, args);
+    while (!args.empty() && (args.back() == ' ' || args.back() == '\t' || args.back() == '\r'))
+        args.pop_back();
+    if (verb == "source")
+        return Source(sim, args);
+    if (verb == "fault")
+        return Fault(sim, args);
+    if (verb == "input")
+        return Input(sim, args);
+    if (verb == "error")
+        return Error(sim, args);
+    return Refuse("unknown command '" + verb + "' (source, fault, input, error)");
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+class MeterSimulator;
+
+// One line of krv68-sim's standard input, so that a person or a script can play the standard
+// source while the tool runs:
+//
+//   source V,A,DEG,HZ      all three phases (DEG: how far the current lags)
+//   fault NAME[:N]         the next N replies (default 1, -1 every reply); "fault clear" ends them
+//   input N on|off         discrete input 0 or 1
+//   error V%,I%,DEG        the meter's analogue errors, all three phases
+//
+// Blank lines and lines starting with '#' do nothing.
+struct SimCommandResult
+{
+    bool ok;
+    std::string message; // what was done, or why the line was refused
+};
+
+SimCommandResult ApplySimCommand(MeterSimulator& sim, const std::string& line);
