@@ -2,6 +2,8 @@
 
 #include "factory/CalibHelpDlg.h"
 #include "factory/CalibrationLink.h"
+#include "factory/DeadZoneDlg.h"
+#include "factory/RunTestReport.h"
 #include "factory/StdSourceDlg.h"
 #include "shell/DialogUnits.h"
 #include "shell/MessageBox.h"
@@ -365,12 +367,18 @@ void CRMSAdjustForm::OnDeadZone()
 
 void CRMSAdjustForm::OpenDeadZoneDialog()
 {
-    // CDeadZoneDlg(this).exec() goes here.
+    CDeadZoneDlg dlg(this);
+    dlg.exec();
 }
 
 void CRMSAdjustForm::WriteReport()
 {
-    // The test report of the rows now shown goes here.
+    ReportGridTexts cells;
+    for (int r = 0; r < kReportRows; ++r)
+        for (int c = 0; c < kReportColumns; ++c)
+            cells[r][c] = m_grid->GetCellText(r, c);
+    const Calib::TestPoint point = CurrentTestPoint();
+    RunTestReport(this, cells, m_report, point.voltageStep, point.currentStep, m_reportPath);
 }
 
 void CRMSAdjustForm::OnHelp()

@@ -2,6 +2,7 @@
 
 #include "comm/Exchange.h"
 #include "factory/CalibrationRun.h"
+#include "factory/TestReport.h"
 #include "shell/FormBase.h"
 
 #include <QPointer>
@@ -68,6 +69,10 @@ private:
     std::array<QButtonGroup*, 3> m_groups{};
     std::array<QPushButton*, Calib::kCommandCount> m_buttons{};
     QPointer<CCalibHelpDlg> m_help; // child window, one per form
+
+    // The test report's settings kept while the form lives, and the file it last wrote.
+    ReportSettings m_report;
+    QString m_reportPath;
 
     Calib::SourceSettings m_source;
     Calib::CalibrationRun m_run;
