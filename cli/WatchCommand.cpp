@@ -98,8 +98,9 @@ int RunWatch(const GlobalOptions& options, const WatchOptions& watch, const Stre
         if (next < now)
             next = now;
         else
+            // Rounded up: a wait cut to whole milliseconds would start every poll early.
             stop.WaitFor(static_cast<int>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()));
+                std::chrono::ceil<std::chrono::milliseconds>(next - now).count()));
     }
     return failures > 0 ? kExitFailed : kExitOk;
 }

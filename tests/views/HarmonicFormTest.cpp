@@ -109,9 +109,10 @@ TEST_F(HarmonicFormTest, ThdTableShowsTheMetersDistortionAndChartPagesStayQuiet)
     EXPECT_EQ(tabs,
               QStringList({"THD", "Harmonic ratio for V (HRu)", "Harmonic ratio for I (HRi)"}));
 
-    // Only the THD block was asked for, on the 500 ms cycle.
+    // Only the THD block was asked for, on the 500 ms cycle. The tick that filled the table
+    // wrote the next request; the meter's thread may not have taken it in yet.
+    ASSERT_TRUE(WaitForLog(2));
     const std::vector<SimRequest> log = meter.sim.Log();
-    ASSERT_GE(log.size(), 2u);
     for (const SimRequest& r : log) {
         EXPECT_EQ(r.address, 1);
         EXPECT_EQ(r.function, 3);
