@@ -1,0 +1,158 @@
+// Every dialog and every view of the program, opened in the program's font the way an operator
+// sees it, goes through the layout check: texts fit their widgets, closed combo boxes are one
+// line tall, visible siblings do not overlap. A new dialog joins with one line in Dialogs().
+#include "LayoutCheck.h"
+#include "comm/CommGlobals.h"
+#include "comm/CommSetDlg.h"
+#include "shell/AboutDlg.h"
+#include "shell/MainFrame.h"
+#include "shell/ModeDlg.h"
+#include "shell/OperatingMode.h"
+#include "shell/PasswordDlg.h"
+#include "shell/ProgramFont.h"
+#include "tests/support/FormTestSupport.h"
+#include "widgets/OutBarCtrl.h"
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct DialogCase
+{
+    const char* name;
+    std::function<std::unique_ptr<QWidget>(const QString& port)> make;
+};
+
+const std::vector<DialogCase>& Dialogs()
+{
+    static const std::vector<DialogCase> dialogs = {
+        {"connection",
+         [](const QString& port) {
+             return std::make_unique<CCommSetDlg>(nullptr, QStringList{port}, port);
+         }},
+        {"about", [](const QString&) { return std::make_unique<CAboutDlg>(); }},
+        {"mode", [](const QString&) { return std::make_unique<CModeDlg>(); }},
+        {"password", [](const QString&) { return std::make_unique<CPasswordDlg>(); }},
+    };
+    return dialogs;
+}
+
+std::string Report(const QString& window, const QStringList& problems)
+{
+    return (window + QStringLiteral(":\n  ") + problems.join(QStringLiteral("\n  "))).toStdString();
+}
+
+// Shows the window, lets its layouts settle and returns what the check finds.
+QStringList Settle(QWidget& w)
+{
+    w.show();
+    QCoreApplication::processEvents();
+    return LayoutProblems(&w);
+}
+
+class LayoutFitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ApplyProgramFont();
+        ASSERT_TRUE(meter.ok);
+        g_nDeviceAddr = 1;
+        g_nMode = 1; // internal mode: every view is offered
+        RegisterForms(navigation);
+    }
+    void TearDown() override { g_nMode = 0; }
+
+    std::unique_ptr<CMainFrame> MakeFrame()
+    {
+        const QString port = QString::fromStdString(meter.sim.PortPath());
+        return std::make_unique<CMainFrame>(navigation, PortChoices{{port}, port});
+    }
+
+    SimulatedMeter meter;
+    BoxRecorder boxes;
+    CNavigationTable navigation;
+};
+
+TEST_F(LayoutFitTest, EveryDialogFits)
+{
+    const QString port = QString::fromStdString(meter.sim.PortPath());
+    for (const DialogCase& d : Dialogs()) {
+        std::unique_ptr<QWidget> dialog = d.make(port);
+        const QStringList problems = Settle(*dialog);
+        EXPECT_TRUE(problems.isEmpty()) << Report(QString::fromUtf8(d.name), problems);
+    }
+}
+
+// Every navigation item's view inside the main window, each page of a view with tabs.
+TEST_F(LayoutFitTest, EveryViewFitsInTheMainWindow)
+{
+    std::unique_ptr<CMainFrame> frame = MakeFrame();
+    Settle(*frame);
+    for (const NavEntry& e : NavigationEntries()) {
+        const QString item = QString::fromUtf8(e.text);
+        ASSERT_TRUE(frame->OpenItem(item)) << e.text;
+        QCoreApplication::processEvents();
+        QWidget* form = frame->ActiveForm();
+        if (navigation.Create(e.layoutId) == nullptr)
+            continue; // an item whose view does not exist yet
+        ASSERT_NE(form, nullptr);
+        const QList<QTabWidget*> tabs = form->findChildren<QTabWidget*>();
+        if (tabs.isEmpty()) {
+            const QStringList problems = Settle(*frame);
+            EXPECT_TRUE(problems.isEmpty()) << Report(item, problems);
+            continue;
+        }
+        for (QTabWidget* tab : tabs) {
+            for (int page = 0; page < tab->count(); ++page) {
+                tab->setCurrentIndex(page);
+                const QStringList problems = Settle(*frame);
+                EXPECT_TRUE(problems.isEmpty())
+                    << Report(item + QStringLiteral(" / ") + tab->tabText(page), problems);
+            }
+        }
+    }
+}
+
+// Asked to shrink to 400 × 300, the window stops at a size where the status text and every
+// navigation item of the longest folder can still be seen.
+TEST_F(LayoutFitTest, MainWindowAtItsSmallestShowsStatusAndEveryItem)
+{
+    std::unique_ptr<CMainFrame> frame = MakeFrame();
+    frame->SetDialogRunner([](CCommSetDlg& dlg) {
+        dlg.OnConnect();
+        return dlg.result();
+    });
+    frame->OnConnect();
+    ASSERT_TRUE(g_pPort->IsOpen());
+    frame->OpenItem(QStringLiteral("Energy"));
+    Settle(*frame);
+    frame->resize(400, 300);
+    const QStringList problems = Settle(*frame);
+    EXPECT_TRUE(problems.isEmpty())
+        << Report(QStringLiteral("main window at its smallest"), problems);
+
+    CGfxOutBarCtrl* bar = frame->OutBar();
+    for (int folder = 0; folder < bar->GetFolderCount(); ++folder) {
+        bar->SetSelFolder(folder);
+        ASSERT_TRUE(WaitUntil([&] { return !bar->IsAnimating(); }));
+        const int bottom =
+            folder + 1 < bar->GetFolderCount() ? bar->FolderRect(folder + 1).top() : bar->height();
+        for (int i = 0; i < bar->GetItemCount(folder); ++i) {
+            const QRect r = bar->ItemRect(i);
+            EXPECT_LT(r.bottom(), bottom) << bar->GetItemText(i).toStdString() << " is cut off";
+        }
+    }
+    for (const QLabel* pane : frame->statusBar()->findChildren<QLabel*>())
+        EXPECT_GE(pane->width(), pane->sizeHint().width()) << pane->text().toStdString();
+    g_pPort->Close();
+}
+
+} // namespace
