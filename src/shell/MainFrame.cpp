@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -209,6 +210,22 @@ void CMainFrame::SetConnectionText(const QString& text)
     m_connLabel->setText(centred ? text.mid(1) : text);
     // The window never gets narrower than the connection text.
     m_connLabel->setMinimumWidth(std::max(kConnPaneWidth, m_connLabel->sizeHint().width()));
+    FitStatusBar();
+}
+
+// The main window takes the status bar's own minimum width, not its layout's: keep the two the
+// same whenever a pane or the size grip (shown with the window) changes.
+void CMainFrame::FitStatusBar()
+{
+    if (QLayout* panes = statusBar()->layout())
+        panes->activate();
+    statusBar()->setMinimumWidth(statusBar()->minimumSizeHint().width());
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    FitStatusBar();
 }
 
 QString CMainFrame::ConnectionText() const

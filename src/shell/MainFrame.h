@@ -67,7 +67,9 @@ private:
     void SwitchForm(int layoutId);
     void UpdateCommandState();
     void ShowAbout();
+    void FitStatusBar();
     QMenu* createPopupMenu() override;
+    void showEvent(QShowEvent* event) override;
 
     const CNavigationTable& m_navigation;
     PortChoices m_ports;

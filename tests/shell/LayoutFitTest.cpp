@@ -14,6 +14,7 @@
 #include "widgets/OutBarCtrl.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -49,11 +50,17 @@ std::string Report(const QString& window, const QStringList& problems)
     return (window + QStringLiteral(":\n  ") + problems.join(QStringLiteral("\n  "))).toStdString();
 }
 
-// Shows the window, lets its layouts settle and returns what the check finds.
-QStringList Settle(QWidget& w)
+// Shows the window, lets its layouts settle and returns what the check finds. A picture of
+// the window is saved in the test's build folder for a look.
+QStringList Settle(QWidget& w, const QString& picture = {})
 {
     w.show();
     QCoreApplication::processEvents();
+    if (!picture.isEmpty()) {
+        QString name = picture;
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+        w.grab().save(QStringLiteral(KRV68_TEST_OUTPUT_DIR "/layout_%1.png").arg(name));
+    }
     return LayoutProblems(&w);
 }
 
@@ -68,15 +75,26 @@ protected:
         g_nMode = 1; // internal mode: every view is offered
         RegisterForms(navigation);
     }
-    void TearDown() override { g_nMode = 0; }
+    void TearDown() override
+    {
+        g_pPort->Close();
+        g_nMode = 0;
+    }
 
+    // The main window, connected to the meter through its connection dialog.
     std::unique_ptr<CMainFrame> MakeFrame()
     {
         const QString port = QString::fromStdString(meter.sim.PortPath());
-        return std::make_unique<CMainFrame>(navigation, PortChoices{{port}, port});
+        auto frame = std::make_unique<CMainFrame>(navigation, PortChoices{{port}, port});
+        frame->SetDialogRunner([](CCommSetDlg& dlg) {
+            dlg.OnConnect();
+            return dlg.result();
+        });
+        frame->OnConnect();
+        return frame;
     }
 
-    SimulatedMeter meter;
+    SimulatedMeter meter{false};
     BoxRecorder boxes;
     CNavigationTable navigation;
 };
@@ -86,7 +104,7 @@ TEST_F(LayoutFitTest, EveryDialogFits)
     const QString port = QString::fromStdString(meter.sim.PortPath());
     for (const DialogCase& d : Dialogs()) {
         std::unique_ptr<QWidget> dialog = d.make(port);
-        const QStringList problems = Settle(*dialog);
+        const QStringList problems = Settle(*dialog, QString::fromUtf8(d.name));
         EXPECT_TRUE(problems.isEmpty()) << Report(QString::fromUtf8(d.name), problems);
     }
 }
@@ -95,6 +113,7 @@ TEST_F(LayoutFitTest, EveryDialogFits)
 TEST_F(LayoutFitTest, EveryViewFitsInTheMainWindow)
 {
     std::unique_ptr<CMainFrame> frame = MakeFrame();
+    ASSERT_TRUE(g_pPort->IsOpen());
     Settle(*frame);
     for (const NavEntry& e : NavigationEntries()) {
         const QString item = QString::fromUtf8(e.text);
@@ -104,16 +123,19 @@ TEST_F(LayoutFitTest, EveryViewFitsInTheMainWindow)
         if (navigation.Create(e.layoutId) == nullptr)
             continue; // an item whose view does not exist yet
         ASSERT_NE(form, nullptr);
+        const std::size_t asked = meter.sim.Log().size();
+        WaitUntil([&] { return meter.sim.Log().size() >= asked + 2; });
         const QList<QTabWidget*> tabs = form->findChildren<QTabWidget*>();
         if (tabs.isEmpty()) {
-            const QStringList problems = Settle(*frame);
+            const QStringList problems = Settle(*frame, QString::number(e.layoutId));
             EXPECT_TRUE(problems.isEmpty()) << Report(item, problems);
             continue;
         }
         for (QTabWidget* tab : tabs) {
             for (int page = 0; page < tab->count(); ++page) {
                 tab->setCurrentIndex(page);
-                const QStringList problems = Settle(*frame);
+                const QStringList problems =
+                    Settle(*frame, QStringLiteral("%1_%2").arg(e.layoutId).arg(page));
                 EXPECT_TRUE(problems.isEmpty())
                     << Report(item + QStringLiteral(" / ") + tab->tabText(page), problems);
             }
@@ -125,17 +147,13 @@ TEST_F(LayoutFitTest, EveryViewFitsInTheMainWindow)
 // navigation item of the longest folder can still be seen.
 TEST_F(LayoutFitTest, MainWindowAtItsSmallestShowsStatusAndEveryItem)
 {
+    const QString port = QString::fromStdString(meter.sim.PortPath());
     std::unique_ptr<CMainFrame> frame = MakeFrame();
-    frame->SetDialogRunner([](CCommSetDlg& dlg) {
-        dlg.OnConnect();
-        return dlg.result();
-    });
-    frame->OnConnect();
     ASSERT_TRUE(g_pPort->IsOpen());
     frame->OpenItem(QStringLiteral("Energy"));
     Settle(*frame);
     frame->resize(400, 300);
-    const QStringList problems = Settle(*frame);
+    const QStringList problems = Settle(*frame, QStringLiteral("smallest"));
     EXPECT_TRUE(problems.isEmpty())
         << Report(QStringLiteral("main window at its smallest"), problems);
 
@@ -150,9 +168,9 @@ TEST_F(LayoutFitTest, MainWindowAtItsSmallestShowsStatusAndEveryItem)
             EXPECT_LT(r.bottom(), bottom) << bar->GetItemText(i).toStdString() << " is cut off";
         }
     }
+    EXPECT_TRUE(frame->ConnectionText().contains(port)) << frame->ConnectionText().toStdString();
     for (const QLabel* pane : frame->statusBar()->findChildren<QLabel*>())
         EXPECT_GE(pane->width(), pane->sizeHint().width()) << pane->text().toStdString();
-    g_pPort->Close();
 }
 
 } // namespace
