@@ -13,13 +13,18 @@
 #include "tests/support/FormTestSupport.h"
 #include "widgets/OutBarCtrl.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -98,6 +103,47 @@ protected:
     BoxRecorder boxes;
     CNavigationTable navigation;
 };
+
+// The check itself, on a small window built with the faults it must find and the
+// arrangements it must let pass.
+TEST(LayoutCheck, FindsClippedTextsTallCombosAndOverlaps)
+{
+    ApplyProgramFont();
+    QWidget w;
+    w.resize(400, 300);
+    auto* clipped = new QLabel(QStringLiteral("Device address"), &w);
+    clipped->setGeometry(10, 10, 40, 20);
+    auto* tall = new QComboBox(&w);
+    tall->addItems({QStringLiteral("9600"), QStringLiteral("4800")});
+    tall->setGeometry(10, 40, 120, 95);
+    auto* a = new QPushButton(QStringLiteral("Connect"), &w);
+    auto* b = new QPushButton(QStringLiteral("Cancel"), &w);
+    a->setGeometry(10, 150, 100, 30);
+    b->setGeometry(100, 150, 100, 30);
+    auto* group = new QGroupBox(QStringLiteral("Relay"), &w);
+    group->setGeometry(220, 10, 170, 120);
+    (new QLabel(QStringLiteral("Inside"), &w))->setGeometry(240, 40, 80, 20);
+    auto* hidden = new QPushButton(QStringLiteral("Hidden"), &w);
+    hidden->setGeometry(10, 150, 100, 30);
+    hidden->hide();
+    auto* narrowCheck = new QCheckBox(QStringLiteral("OFF"), &w);
+    narrowCheck->setGeometry(10, 200, 25, 20);
+
+    const QStringList problems = Settle(w);
+    const auto mentions = [&](const QString& a, const QString& b) {
+        return std::count_if(problems.begin(), problems.end(),
+                             [&](const QString& p) { return p.contains(a) && p.contains(b); });
+    };
+    EXPECT_EQ(mentions(QStringLiteral("\"Device address\""), QStringLiteral("text width")), 1);
+    EXPECT_EQ(mentions(QStringLiteral("QComboBox"), QStringLiteral("closed height")), 1);
+    EXPECT_EQ(mentions(QStringLiteral("\"Connect\" in QWidget overlaps QPushButton \"Cancel\""),
+                       QString()),
+              1);
+    EXPECT_EQ(mentions(QStringLiteral("\"OFF\""), QStringLiteral("width")), 1);
+    EXPECT_EQ(mentions(QStringLiteral("Inside"), QString()), 0);
+    EXPECT_EQ(mentions(QStringLiteral("Hidden"), QString()), 0);
+    EXPECT_EQ(problems.size(), 4) << problems.join(QLatin1Char('\n')).toStdString();
+}
 
 TEST_F(LayoutFitTest, EveryDialogFits)
 {
