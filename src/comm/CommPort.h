@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommProtocol.h"
+#include "FrameTypes.h"
 
 // The one port the tool talks through. Reads and writes return byte counts, 0 for nothing.
 class CommPort

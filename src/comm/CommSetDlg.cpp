@@ -22,7 +22,7 @@ QComboBox* MakeList(QWidget* parent, const QStringList& items, int selected, QRe
     auto* list = new QComboBox(parent);
     list->addItems(items);
     list->setCurrentIndex(selected);
-    list->setGeometry(geometry);
+    PlaceComboBox(*list, geometry);
     return list;
 }
 
@@ -49,7 +49,7 @@ CCommSetDlg::CCommSetDlg(QWidget* parent, const QStringList& extraPorts, const Q
     setWindowTitle(QStringLiteral("Communication Setting"));
     setFixedSize(DluToPixelsX(203), DluToPixelsY(145));
 
-    MakeLabel(this, "Device address", MapDialogRect(18, 20, 60, 12));
+    MakeLabel(this, "Device address", MapDialogRect(18, 20, 64, 12));
     m_address = new QLineEdit(this);
     m_address->setValidator(new QIntValidator(0, 99999, m_address));
     m_address->setGeometry(MapDialogRect(85, 18, 95, 14));
@@ -61,9 +61,11 @@ CCommSetDlg::CCommSetDlg(QWidget* parent, const QStringList& extraPorts, const Q
     for (const QString& p : extraPorts)
         if (!ports.contains(p))
             ports << p;
-    MakeLabel(this, "Serial port", MapDialogRect(18, 40, 60, 12));
-    m_port = MakeList(this, ports, 0, MapDialogRect(85, 38, 95, 60));
+    MakeLabel(this, "Serial port", MapDialogRect(18, 40, 64, 12));
+    m_port = new QComboBox(this);
+    m_port->addItems(ports);
     m_port->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    PlaceComboBox(*m_port, MapDialogRect(85, 38, 95, 60));
     if (!preselect.isEmpty())
         m_port->setCurrentIndex(std::max(0, static_cast<int>(ports.indexOf(preselect))));
     for (int i = 0; i < m_port->count(); ++i)
@@ -72,15 +74,15 @@ CCommSetDlg::CCommSetDlg(QWidget* parent, const QStringList& extraPorts, const Q
     QStringList bauds;
     for (const char* b : kBaudTexts)
         bauds << QString::fromUtf8(b);
-    MakeLabel(this, "Baudrate", MapDialogRect(18, 60, 60, 12));
+    MakeLabel(this, "Baudrate", MapDialogRect(18, 60, 64, 12));
     m_baud = MakeList(this, bauds, g_nBaudIndex, MapDialogRect(85, 58, 95, 60));
 
-    QLabel* dataLabel = MakeLabel(this, "Databits", MapDialogRect(18, 80, 60, 12));
+    QLabel* dataLabel = MakeLabel(this, "Databits", MapDialogRect(18, 80, 64, 12));
     m_dataBits =
         MakeList(this, {"4", "5", "6", "7", "8"}, g_nDataBits - 4, MapDialogRect(85, 78, 95, 60));
-    QLabel* parityLabel = MakeLabel(this, "Parity", MapDialogRect(18, 80, 60, 12));
+    QLabel* parityLabel = MakeLabel(this, "Parity", MapDialogRect(18, 80, 64, 12));
     m_parity = MakeList(this, {"N", "O", "E"}, g_nParity, MapDialogRect(85, 78, 95, 60));
-    QLabel* stopLabel = MakeLabel(this, "Stopbits", MapDialogRect(18, 80, 60, 12));
+    QLabel* stopLabel = MakeLabel(this, "Stopbits", MapDialogRect(18, 80, 64, 12));
     m_stopBits = MakeList(this, {"1", "1.5", "2"}, g_nStopBits, MapDialogRect(85, 78, 95, 60));
     Conceal(dataLabel, m_dataBits);
     Conceal(parityLabel, m_parity);

@@ -4,6 +4,7 @@
 #include "widgets/CGridCellCombo.h"
 #include "widgets/CGridCtrl.h"
 #include "widgets/GridSetup.h"
+#include "widgets/RgbColour.h"
 
 #include <QColor>
 #include <QString>
@@ -77,8 +78,7 @@ bool BuildSettingGrid(CGridCtrl& grid, const GridLayout& layout)
         grid.SetColumnWidth(0, layout.firstColumnWidth);
     grid.FillWindow(true);
 
-    grid.SetDefaultBackColour(
-        QColor(kSettingGridBack[0], kSettingGridBack[1], kSettingGridBack[2]));
+    grid.SetDefaultBackColour(ToQColor(kGridBackground));
     grid.ShowScrollBars(false);
     ApplySettingsSetup(grid);
 

@@ -8,9 +8,6 @@
 class CGridCtrl;
 class QWidget;
 
-// The pale yellow of the settings grids' ordinary cells.
-inline constexpr int kSettingGridBack[3] = {255, 255, 213};
-
 // In this order: the header row (centred) and the row labels; one fixed row and column; the
 // layout's width of column 0; stretched over the widget, fixed cells included (set the grid's
 // geometry first); the pale yellow background, scroll bars hidden, the settings set-up; the

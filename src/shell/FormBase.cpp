@@ -1,13 +1,15 @@
 #include "FormBase.h"
 
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTimerEvent>
 
+// The background is painted, not set as a palette: a palette of its own per form would give
+// every control of every new form a palette the style has not seen, and the style would cache
+// its control images again for each of them.
 CFormBase::CFormBase(QWidget* parent) : QWidget(parent)
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, FormBackground());
-    setPalette(pal);
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void CFormBase::SetTimer1(int periodMs)
@@ -26,6 +28,12 @@ void CFormBase::timerEvent(QTimerEvent* event)
         OnTimer1();
     else
         QWidget::timerEvent(event);
+}
+
+void CFormBase::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    p.fillRect(event->rect(), FormBackground());
 }
 
 QColor CFormBase::FormBackground()

@@ -23,6 +23,7 @@ protected:
     // One polling tick; the default does nothing.
     virtual void OnTimer1() {}
     void timerEvent(QTimerEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
     // The background colour of skinned forms.
     static QColor FormBackground();

@@ -3,13 +3,12 @@
 #include "MainFrame.h"
 #include "ModeDlg.h"
 #include "OperatingMode.h"
+#include "ProgramFont.h"
 #include "comm/CommSetDlg.h"
 #include "sim/MeterSimulator.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFont>
-#include <QFontDatabase>
 
 #include <cstdio>
 
@@ -23,9 +22,7 @@ int CKRV68App::Run(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KRV68"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.1"));
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(9);
-    QApplication::setFont(font);
+    ApplyProgramFont();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

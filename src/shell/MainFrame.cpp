@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -26,6 +28,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("KRV68");
 const QString kVersionTitle = QStringLiteral("KRV68_V1.0.1");
+constexpr int kConnPaneWidth = 120;
 
 QLabel* MakePane(QWidget* parent, int minWidth, const QString& text = {})
 {
@@ -148,7 +151,7 @@ void CMainFrame::CreateToolBar()
 void CMainFrame::CreateStatusBar()
 {
     QStatusBar* bar = statusBar();
-    m_connLabel = MakePane(bar, 120);
+    m_connLabel = MakePane(bar, kConnPaneWidth);
     bar->addPermanentWidget(m_connLabel, 6);
     bar->addPermanentWidget(MakePane(bar, 20), 1);
     bar->addPermanentWidget(MakePane(bar, 20), 1);
@@ -205,6 +208,24 @@ void CMainFrame::SetConnectionText(const QString& text)
     const bool centred = text.startsWith(QLatin1Char('\t'));
     m_connLabel->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     m_connLabel->setText(centred ? text.mid(1) : text);
+    // The window never gets narrower than the connection text.
+    m_connLabel->setMinimumWidth(std::max(kConnPaneWidth, m_connLabel->sizeHint().width()));
+    FitStatusBar();
+}
+
+// The main window takes the status bar's own minimum width, not its layout's: keep the two the
+// same whenever a pane or the size grip (shown with the window) changes.
+void CMainFrame::FitStatusBar()
+{
+    if (QLayout* panes = statusBar()->layout())
+        panes->activate();
+    statusBar()->setMinimumWidth(statusBar()->minimumSizeHint().width());
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    FitStatusBar();
 }
 
 QString CMainFrame::ConnectionText() const
@@ -264,6 +285,7 @@ void CMainFrame::OnNewDocument()
 void CMainFrame::OnNavigationPick(int position)
 {
     const int folder = m_outBar->GetSelFolder();
+    m_outBar->SetSelItem(position);
     setWindowTitle(kVersionTitle + QStringLiteral(" - ") + m_outBar->GetItemText(position));
     if (const int layout = CNavigationTable::LayoutFor(folder, position, g_nMode))
         SwitchForm(layout);
@@ -315,6 +337,17 @@ void CMainFrame::OnBarCloseRequested(CSizingControlBar* bar)
     }
     m_sideBars[edge]->AddTab(bar->windowTitle(), bar);
     bar->hide();
+}
+
+// The toolbar's and the Item window's context menu: the View menu's own entries, so that the
+// menu has no nameless entries for the side bars and stays in step with the View menu.
+QMenu* CMainFrame::createPopupMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->addAction(m_toolAct);
+    menu->addAction(m_statusAct);
+    menu->addAction(m_itemAct);
+    return menu;
 }
 
 void CMainFrame::ShowAbout()

@@ -14,6 +14,7 @@ class CGfxOutBarCtrl;
 class CSizingControlBar;
 class QAction;
 class QLabel;
+class QMenu;
 class QScrollArea;
 
 // Where the connection dialog's extra ports come from (the built-in simulator, --port PATH).
@@ -66,6 +67,9 @@ private:
     void SwitchForm(int layoutId);
     void UpdateCommandState();
     void ShowAbout();
+    void FitStatusBar();
+    QMenu* createPopupMenu() override;
+    void showEvent(QShowEvent* event) override;
 
     const CNavigationTable& m_navigation;
     PortChoices m_ports;

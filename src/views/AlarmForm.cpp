@@ -4,6 +4,7 @@
 #include "shell/DialogUnits.h"
 #include "views/MonitorGrid.h"
 #include "widgets/CGridCtrl.h"
+#include "widgets/RgbColour.h"
 
 #include <QLabel>
 

@@ -2,10 +2,12 @@
 
 #include "views/ChartTipWnd.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -40,6 +42,11 @@ QFont TitleFont()
 }
 
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
+constexpr int kValueFlags = Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip;
+
+// Value texts start in the chart's text size and shrink down to this before some are left out.
+constexpr int kValuePixels = 10;
+constexpr int kSmallestValuePixels = 8;
 
 } // namespace
 
@@ -232,6 +239,8 @@ void CBarChartCtrl::DrawBars(QPainter& p)
         p.setFont(m_textFont);
         p.setPen(Qt::black);
     }
+    if (g.showValues)
+        PlaceValues();
     const int bw = g.barWidth;
     for (int i = 0; i < GetBarCount(); ++i) {
         const Bar& bar = m_bars[i];
@@ -257,12 +266,33 @@ void CBarChartCtrl::DrawBars(QPainter& p)
         Dot(p, x + bw - 1, y + 1, c3);
         Dot(p, x + bw - 2, y + 1, c1);
         Dot(p, x + 1, y + 1, c1);
-        if (g.showValues)
-            p.drawText(ToRect(g.ValueRect(i, bar.value)), kTextFlags,
-                       QString::fromStdString(g.ValueText(bar.value)));
         if (g.showLabels)
             p.drawText(ToRect(g.LabelRect(i, bar.value)), kTextFlags, bar.label);
     }
+    if (g.showValues) {
+        p.setFont(CChartTipWnd::ChartFont(m_values.pixelSize, QFont::Normal));
+        for (int i = 0; i < GetBarCount(); ++i)
+            if (const auto& r = m_values.rects[static_cast<std::size_t>(i)])
+                p.drawText(ToRect(*r), kValueFlags,
+                           QString::fromStdString(g.ValueText(m_bars[i].value)));
+    }
+}
+
+void CBarChartCtrl::PlaceValues()
+{
+    std::vector<double> values;
+    for (const Bar& bar : m_bars)
+        values.push_back(bar.value);
+    std::map<int, QFontMetrics> metrics;
+    const auto width = [&metrics](const std::string& text, int pixels) {
+        auto it = metrics.find(pixels);
+        if (it == metrics.end())
+            it = metrics
+                     .emplace(pixels, QFontMetrics(CChartTipWnd::ChartFont(pixels, QFont::Normal)))
+                     .first;
+        return it->second.horizontalAdvance(QString::fromStdString(text));
+    };
+    m_values = m_layout.PlaceValueTexts(values, kValuePixels, kSmallestValuePixels, width);
 }
 
 void CBarChartCtrl::DrawTitle(QPainter& p) const

@@ -69,8 +69,9 @@ public:
     QString TooltipText() const { return m_tipText; }
     // The off-screen picture as last drawn (null before the first paint or Reset).
     const QPixmap& Picture() const { return m_picture; }
-    // The layout of the last redraw.
+    // The layout of the last redraw, and where its value texts went.
     const BarChartGeometry& Layout() const { return m_layout; }
+    const BarChartGeometry::ValuePlacement& ValueTexts() const { return m_values; }
     CChartTipWnd* TipWindow() const { return m_tip; }
 
 protected:
@@ -93,9 +94,11 @@ private:
     void DrawGrid(QPainter& p) const;
     void DrawBars(QPainter& p);
     void DrawTitle(QPainter& p) const;
+    void PlaceValues();
 
     std::vector<Bar> m_bars;
     BarChartGeometry m_layout;
+    BarChartGeometry::ValuePlacement m_values;
     int m_listHeight = 0; // picture height - 2 at the last redraw
     QColor m_background{240, 240, 240};
     bool m_grid = true;

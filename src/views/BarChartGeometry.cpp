@@ -113,6 +113,51 @@ ChartRect BarChartGeometry::LabelRect(int index, double value) const
     return {x, bottom, x + gap + barWidth - 1, bottom + kTextBand};
 }
 
+BarChartGeometry::ValuePlacement
+BarChartGeometry::PlaceValueTexts(const std::vector<double>& values, int preferredPixels,
+                                  int smallestPixels, const TextWidth& textWidth) const
+{
+    const auto place = [&](int pixels) {
+        std::vector<ChartRect> rects;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const int index = static_cast<int>(i);
+            const int w = textWidth(ValueText(values[i]), pixels) + 2;
+            const int centre = BarLeft(index) + barWidth / 2;
+            int left = centre - w / 2;
+            left = std::max(0, std::min(left, width - w));
+            const int bottom = BarTop(values[i]);
+            rects.push_back({left, bottom - kTextBand, left + w, bottom});
+        }
+        return rects;
+    };
+    const auto overlapFree = [](const std::vector<ChartRect>& rects) {
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j)
+                if (rects[i].Intersects(rects[j]))
+                    return false;
+        return true;
+    };
+
+    ValuePlacement placement;
+    smallestPixels = std::min(smallestPixels, preferredPixels);
+    for (int pixels = preferredPixels; pixels >= smallestPixels; --pixels) {
+        const std::vector<ChartRect> rects = place(pixels);
+        if (overlapFree(rects) || pixels == smallestPixels) {
+            placement.pixelSize = pixels;
+            std::vector<ChartRect> kept;
+            for (const ChartRect& r : rects) {
+                const bool clear = std::none_of(
+                    kept.begin(), kept.end(), [&](const ChartRect& k) { return k.Intersects(r); });
+                placement.rects.push_back(clear ? std::optional<ChartRect>(r) : std::nullopt);
+                if (clear)
+                    kept.push_back(r);
+            }
+            break;
+        }
+    }
+    return placement;
+}
+
 std::string BarChartGeometry::ValueText(double value) const
 {
     if (valueMode == 0)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 // One colour as three channels of 0 ... 255.
 struct ChartRgb
@@ -30,6 +33,11 @@ struct ChartRect
 
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
+    // True when the two share at least one pixel.
+    bool Intersects(const ChartRect& o) const
+    {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
     friend bool operator==(const ChartRect&, const ChartRect&) = default;
 };
 
@@ -104,6 +112,20 @@ public:
     ChartRect BarRect(int index, double value) const;
     ChartRect ValueRect(int index, double value) const;
     ChartRect LabelRect(int index, double value) const;
+
+    // Where the value texts go, and in which font size. Each text is centred over its bar with
+    // its bottom on the bar's top, one pixel clear on either side, pulled inside the picture.
+    // The size is the largest from preferredPixels down to smallestPixels at which no two texts
+    // overlap; at the smallest size a text that still overlaps one kept to its left is left out
+    // (nullopt; the tooltip gives every value). textWidth(text, pixelSize) measures a text.
+    struct ValuePlacement
+    {
+        int pixelSize = 0;
+        std::vector<std::optional<ChartRect>> rects; // one per value
+    };
+    using TextWidth = std::function<int(const std::string& text, int pixelSize)>;
+    ValuePlacement PlaceValueTexts(const std::vector<double>& values, int preferredPixels,
+                                   int smallestPixels, const TextWidth& textWidth) const;
 
     // The text written above a bar: "%0.01f%%" of its share of the largest value in mode 0,
     // "%0.02f" of the value otherwise. Not affected by the process locale.

@@ -3,6 +3,7 @@
 #include "shell/DialogUnits.h"
 #include "shell/MessageBox.h"
 #include "views/BarChartCtrl.h"
+#include "widgets/RgbColour.h"
 
 #include <QString>
 
@@ -19,11 +20,6 @@ QRect FrameRect(HarmonicPage kind, int phase)
         return MapDialogRect(7, 15 + 125 * phase, 423, 107);
     static constexpr int kTop[kHarmonicPhases] = {14, 139, 263};
     return MapDialogRect(9, kTop[phase], 427, 107);
-}
-
-QColor ToQColor(Rgb colour)
-{
-    return QColor(colour.r, colour.g, colour.b);
 }
 
 } // namespace

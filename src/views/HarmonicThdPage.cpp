@@ -3,17 +3,13 @@
 #include "shell/DialogUnits.h"
 #include "widgets/CGridCtrl.h"
 #include "widgets/GridSetup.h"
+#include "widgets/RgbColour.h"
 
 #include <QString>
 
 namespace {
 
 constexpr int kReplyBuffer = 200;
-
-QColor ToQColor(Rgb colour)
-{
-    return QColor(colour.r, colour.g, colour.b);
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "views/ColumnFit.h"
 #include "widgets/CGridCtrl.h"
 #include "widgets/GridSetup.h"
+#include "widgets/RgbColour.h"
 
 #include <QFontMetrics>
 #include <QString>
@@ -43,11 +44,6 @@ void FitSizedColumns(CGridCtrl& grid, const ViewGridLayout& layout)
 }
 
 } // namespace
-
-QColor ToQColor(Rgb colour)
-{
-    return QColor(colour.r, colour.g, colour.b);
-}
 
 void BuildMonitorGrid(CGridCtrl& grid, const ViewGridLayout& layout)
 {

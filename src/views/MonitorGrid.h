@@ -6,13 +6,9 @@
 
 #include "views/ViewBlock.h"
 
-#include <QColor>
-
 #include <vector>
 
 class CGridCtrl;
-
-QColor ToQColor(Rgb colour);
 
 // In this order: rows and columns, the layout's column widths, stretched over the widget
 // (fixed cells included; set the grid's geometry first; a column the layout sized itself is

@@ -100,7 +100,7 @@ void CStatusForm::BuildControls()
         m_relayLamps[i] = MakeLamp(b, kRelayX[i], 181);
         LabelAbove(b, kDioRelayLabels[i], kRelayX[i], 181);
         m_checks[i] = new QCheckBox(QString::fromUtf8(RelayCheckText(false)), b);
-        m_checks[i]->setGeometry(MapDialogRect(kCheckX[i], 221, 28, 10));
+        m_checks[i]->setGeometry(MapDialogRect(kCheckX[i], 221, 36, 10));
         connect(m_checks[i], &QCheckBox::clicked, this, [this, i] { OnCheckClicked(i); });
     }
     m_testButton = new QPushButton(QString::fromUtf8(kDioTestButton), b);

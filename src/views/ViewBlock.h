@@ -3,6 +3,8 @@
 // Shared vocabulary of the monitoring views' block codecs: which registers a form polls, the
 // grid it builds, the texts it writes, and the quantities the command-line tool lists.
 
+#include "widgets/Rgb.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,18 +16,7 @@ struct RegisterBlock
     int count;
 };
 
-// A colour as the forms paint it.
-struct Rgb
-{
-    std::uint8_t r;
-    std::uint8_t g;
-    std::uint8_t b;
-
-    friend constexpr bool operator==(Rgb, Rgb) = default;
-};
-
-// The pale yellow of every monitoring grid, and the red of an active alarm.
-inline constexpr Rgb kGridBackground{255, 255, 213};
+// The red of an active alarm.
 inline constexpr Rgb kAlarmBackground{255, 0, 0};
 
 // A fixed text written into the grid when the form opens.

@@ -79,6 +79,27 @@ QString CGfxOutBarCtrl::GetItemText(int index) const
     return m_folders[m_selFolder].items[index].text;
 }
 
+void CGfxOutBarCtrl::SetSelItem(int index)
+{
+    const bool valid = index >= 0 && index < GetItemCount(m_selFolder);
+    m_selItem = valid ? index : -1;
+    m_selItemFolder = valid ? m_selFolder : -1;
+    update();
+}
+
+QSize CGfxOutBarCtrl::minimumSizeHint() const
+{
+    int items = 0;
+    for (const Folder& f : m_folders)
+        items = std::max(items, static_cast<int>(f.items.size()));
+    return QSize(100, GetFolderCount() * HeaderHeight() + kItemTop + items * kItemHeight);
+}
+
+QSize CGfxOutBarCtrl::sizeHint() const
+{
+    return minimumSizeHint();
+}
+
 bool CGfxOutBarCtrl::IsAnimating() const
 {
     return m_animation.state() == QAbstractAnimation::Running;
@@ -154,12 +175,17 @@ void CGfxOutBarCtrl::paintEvent(QPaintEvent*)
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
         const QRect r = ItemRect(i);
         const QRect iconRect(r.center().x() - kIconSize / 2, r.top() + 2, kIconSize, kIconSize);
-        if (i == m_hotItem) {
+        // The selected item, and the one being pressed, look pressed; a hot one raised.
+        const bool pressed =
+            i == m_pressedItem || (i == m_selItem && m_selFolder == m_selItemFolder);
+        if (i == m_hotItem || pressed) {
             const QRect frame = iconRect.adjusted(-3, -3, 3, 3);
-            p.setPen(i == m_pressedItem ? QColor(40, 40, 40) : QColor(250, 250, 250));
+            if (pressed)
+                p.fillRect(frame, QColor(112, 112, 112));
+            p.setPen(pressed ? QColor(40, 40, 40) : QColor(250, 250, 250));
             p.drawLine(frame.topLeft(), frame.topRight());
             p.drawLine(frame.topLeft(), frame.bottomLeft());
-            p.setPen(i == m_pressedItem ? QColor(250, 250, 250) : QColor(40, 40, 40));
+            p.setPen(pressed ? QColor(250, 250, 250) : QColor(40, 40, 40));
             p.drawLine(frame.bottomLeft(), frame.bottomRight());
             p.drawLine(frame.topRight(), frame.bottomRight());
         }

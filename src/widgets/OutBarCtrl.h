@@ -26,6 +26,15 @@ public:
     int GetFolderCount() const { return static_cast<int>(m_folders.size()); }
     int GetItemCount(int folder) const;
     QString GetItemText(int index) const; // item of the open folder
+    // Marks item index of the open folder as the selected one: it looks pressed whenever its
+    // folder is open, until another item is selected. -1 clears the mark.
+    void SetSelItem(int index);
+    int GetSelItem() const { return m_selItem; }
+    int GetSelItemFolder() const { return m_selItemFolder; }
+
+    // Tall enough for the folder headers and every item of the fullest folder.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
     // Where things are drawn (for tests and hit testing).
     QRect FolderRect(int folder) const;
@@ -72,4 +81,6 @@ private:
     QVariantAnimation m_animation;
     int m_hotItem = -1;
     int m_pressedItem = -1;
+    int m_selItem = -1;
+    int m_selItemFolder = -1;
 };

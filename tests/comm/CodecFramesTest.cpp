@@ -11,7 +11,8 @@
 
 namespace {
 
-const MeterProtocol codec;
+const MeterProtocol kMeter;
+const CommProtocol& codec = kMeter;
 
 struct BuildCase
 {

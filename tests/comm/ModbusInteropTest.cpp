@@ -63,7 +63,8 @@ protected:
 
     PtyPair pty;
     SerialPort port;
-    const MeterProtocol codec;
+    const MeterProtocol meter;
+    const CommProtocol& codec = meter;
     Byte request[kMaxFrame] = {};
     Byte reply[300] = {};
     modbus_t* m_ctx = nullptr;

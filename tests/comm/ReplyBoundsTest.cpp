@@ -13,7 +13,8 @@
 
 namespace {
 
-const MeterProtocol codec;
+const MeterProtocol kMeter;
+const CommProtocol& codec = kMeter;
 constexpr int kUntouched = -7777;
 
 using RunCheck = std::function<bool(const Byte*, int, int*, int, int*)>;

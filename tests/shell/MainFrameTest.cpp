@@ -10,8 +10,12 @@
 #include "widgets/OutBarCtrl.h"
 #include "widgets/SizingControlBar.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -151,6 +155,63 @@ TEST_F(MainFrameTest, ClickingAnItemOfTheBarPicksIt)
     QTest::mouseClick(bar, Qt::LeftButton, {}, centre);
     EXPECT_EQ(frame->windowTitle(), "KRV68_V1.0.1 - Energy");
     EXPECT_NE(frame->ActiveForm(), nullptr);
+}
+
+// The open view's item looks pressed (a darker square behind its icon) until another is picked,
+// and only while its own folder is open.
+TEST_F(MainFrameTest, TheOpenViewsItemLooksSelected)
+{
+    g_nMode = 1;
+    auto frame = MakeFrame();
+    CGfxOutBarCtrl* bar = frame->OutBar();
+    const auto looksPressed = [bar](int item) {
+        const QRect r = bar->ItemRect(item);
+        const QPoint inside(r.center().x() - 16 - 2, r.top() + 2 - 2); // behind the icon's corner
+        return bar->grab().toImage().pixelColor(inside) == QColor(112, 112, 112);
+    };
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->ItemRect(1).center());
+    QTest::mouseMove(bar, QPoint(2, bar->height() - 40)); // away from every item
+    EXPECT_EQ(bar->GetSelItem(), 1);
+    EXPECT_TRUE(looksPressed(1));
+    EXPECT_FALSE(looksPressed(0));
+    frame->OnNavigationPick(2);
+    EXPECT_TRUE(looksPressed(2));
+    EXPECT_FALSE(looksPressed(1));
+
+    bar->SetSelFolder(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->IsAnimating(); }));
+    EXPECT_FALSE(looksPressed(2)) << "the mark belongs to the other folder";
+    ASSERT_TRUE(frame->OpenItem(QStringLiteral("Alarm parameter")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->IsAnimating(); }));
+    EXPECT_EQ(bar->GetSelItemFolder(), 1);
+    EXPECT_TRUE(looksPressed(1));
+}
+
+// Right-clicking the Item window's caption offers the View menu's own entries, all named.
+TEST_F(MainFrameTest, CaptionMenuOffersTheViewEntries)
+{
+    auto frame = MakeFrame();
+    auto* caption = frame->ItemBar()->findChild<QLabel*>(QStringLiteral("caption"));
+    ASSERT_NE(caption, nullptr);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            caption->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(caption, &click);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    }));
+    const QList<QAction*> entries = menu->actions();
+    ASSERT_EQ(entries.size(), 3);
+    for (QAction* a : entries)
+        EXPECT_FALSE(a->text().isEmpty());
+    EXPECT_EQ(entries[2], frame->ItemWindowAction());
+    menu->close();
+
+    // Its Item window entry goes through the frame's own handler, in step with the View menu.
+    entries[2]->trigger();
+    EXPECT_TRUE(frame->ItemBar()->isHidden());
+    EXPECT_FALSE(frame->ItemWindowAction()->isChecked());
 }
 
 TEST_F(MainFrameTest, ItemWindowToggleAndSideBar)

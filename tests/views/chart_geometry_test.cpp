@@ -84,9 +84,12 @@ TEST(ChartLayout, BarTopsAndBaseline)
     const Case cases[] = {
         {true, true, 30, 10, 142}, // full scale: 10 below the picture's top
         {true, true, 15, 76, 142}, // half of the 132-pixel value area
-        {true, true, 0, 142, 142},  {true, true, 45, -56, 142}, // beyond full scale runs off the
-                                                                // top
-        {false, true, 30, 10, 152}, {true, false, 30, 0, 142},  {false, false, 30, 0, 152},
+        {true, true, 0, 142, 142},
+        {true, true, 45, -56, 142}, // beyond full scale runs off the
+                                    // top
+        {false, true, 30, 10, 152},
+        {true, false, 30, 0, 142},
+        {false, false, 30, 0, 152},
     };
     for (const Case& c : cases) {
         const BarChartGeometry g = Layout(700, 174, 30, c.labels, c.values);
@@ -158,6 +161,91 @@ TEST(ChartLayout, ValueTexts)
     g.largest = 20;
     EXPECT_EQ(g.ValueText(5), "25.0%");
     EXPECT_EQ(g.ValueText(20), "100.0%");
+}
+
+// A proportional face: digits 0.55 em, the point and the percent sign narrower or wider.
+int TextWidth(const std::string& text, int pixels)
+{
+    double em = 0;
+    for (char c : text)
+        em += c == '.' ? 0.3 : c == '%' ? 0.9 : 0.55;
+    return static_cast<int>(std::ceil(em * pixels));
+}
+
+void ExpectNoOverlap(const BarChartGeometry::ValuePlacement& placed, const std::string& what)
+{
+    for (std::size_t i = 0; i < placed.rects.size(); ++i)
+        for (std::size_t j = i + 1; j < placed.rects.size(); ++j)
+            if (placed.rects[i] && placed.rects[j])
+                EXPECT_FALSE(placed.rects[i]->Intersects(*placed.rects[j]))
+                    << what << ": values " << i << " and " << j << " overlap";
+}
+
+// Thirty harmonic orders in a picture just wide enough for their bars (the harmonic view's
+// charts at the program's window size): no two value texts may share a pixel.
+TEST(ChartValueTexts, NeverOverlap)
+{
+    struct Case
+    {
+        const char* what;
+        double low, high; // values alternate between the two
+        int smallest;
+    };
+    const Case cases[] = {
+        {"0.10/0.20", 0.10, 0.20, 8},
+        {"equal 0.10", 0.10, 0.10, 8},
+        {"12.34/0.05", 12.34, 0.05, 8},
+        {"28.88/29.99", 28.88, 29.99, 8},
+        {"too wide for 8 px", 1234.56, 1234.57, 8},
+    };
+    for (const Case& c : cases) {
+        BarChartGeometry g = Layout(600, 173, 30);
+        std::vector<double> values;
+        for (int i = 0; i < 30; ++i)
+            values.push_back(i % 2 ? c.high : c.low);
+        const auto placed = g.PlaceValueTexts(values, 10, c.smallest, TextWidth);
+        ASSERT_EQ(placed.rects.size(), values.size()) << c.what;
+        EXPECT_GE(placed.pixelSize, c.smallest) << c.what;
+        EXPECT_LE(placed.pixelSize, 10) << c.what;
+        ExpectNoOverlap(placed, c.what);
+        EXPECT_TRUE(placed.rects.front().has_value()) << c.what;
+        for (const auto& r : placed.rects)
+            if (r) {
+                EXPECT_GE(r->left, 0) << c.what;
+                EXPECT_LE(r->right, g.width) << c.what;
+            }
+    }
+}
+
+TEST(ChartValueTexts, ShrinkBeforeLeavingOut)
+{
+    // "0.10" is 2 px too wide for a 20 px pitch at 10 px, fits at 9 px: all shown at 9.
+    const auto small =
+        Layout(640, 173, 30).PlaceValueTexts(std::vector<double>(30, 0.10), 10, 8, TextWidth);
+    EXPECT_EQ(small.pixelSize, 9);
+    for (const auto& r : small.rects)
+        EXPECT_TRUE(r.has_value());
+    // Pulled inside a picture with no margin, the first text meets the second: one size less.
+    const BarChartGeometry g = Layout(600, 173, 30);
+    EXPECT_EQ(g.PlaceValueTexts(std::vector<double>(30, 0.10), 10, 8, TextWidth).pixelSize, 8);
+    // With room, texts keep the chart's own size, centred over their bars, bottom on the bar top.
+    BarChartGeometry wide = Layout(1200, 173, 30);
+    wide.gap = 10;
+    wide.UpdateMargin();
+    const auto roomy = wide.PlaceValueTexts(std::vector<double>(30, 0.10), 10, 8, TextWidth);
+    EXPECT_EQ(roomy.pixelSize, 10);
+    const ChartRect bar = wide.BarRect(3, 0.10);
+    ASSERT_TRUE(roomy.rects[3].has_value());
+    EXPECT_EQ(roomy.rects[3]->left + roomy.rects[3]->right, bar.left + bar.right);
+    EXPECT_EQ(roomy.rects[3]->bottom, bar.top);
+    // Too wide even at the smallest size: every other text stays, the rest is left out.
+    const auto crowded = g.PlaceValueTexts(std::vector<double>(30, 1234.56), 10, 8, TextWidth);
+    EXPECT_EQ(crowded.pixelSize, 8);
+    int shown = 0;
+    for (const auto& r : crowded.rects)
+        shown += r.has_value();
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 30);
 }
 
 TEST(ChartLayout, HitTest)

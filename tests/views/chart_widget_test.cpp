@@ -139,6 +139,37 @@ TEST_F(ChartWidget, RendersBarsShadingValuesAndTitle)
     EXPECT_EQ(image.pixelColor(1, 1), kBackground);
 }
 
+// Thirty small two-decimal values in a chart just wide enough for their bars (the harmonic
+// view at the program's window size): the value texts, measured in the chart's real font,
+// never touch; a blank column of pixels separates neighbours.
+TEST_F(ChartWidget, ValueTextsNeverRunTogether)
+{
+    m_host->resize(600, 173);
+    m_chart->setGeometry(0, 0, 600, 173);
+    m_chart->Reset();
+    for (int n = 2; n <= 31; ++n)
+        m_chart->AddBar(n % 2 ? 0.20 : 0.10, QString::number(n), kYellow, false);
+    m_chart->Refresh();
+    const QImage image = Render();
+    ASSERT_EQ(image.width(), 600);
+    const BarChartGeometry::ValuePlacement& placed = m_chart->ValueTexts();
+    ASSERT_EQ(placed.rects.size(), 30u);
+    EXPECT_GE(placed.pixelSize, 8);
+    int shown = 0;
+    for (std::size_t i = 0; i < placed.rects.size(); ++i) {
+        if (!placed.rects[i])
+            continue;
+        ++shown;
+        const ChartRect& r = *placed.rects[i];
+        for (std::size_t j = i + 1; j < placed.rects.size(); ++j)
+            if (placed.rects[j])
+                EXPECT_FALSE(r.Intersects(*placed.rects[j])) << i << " and " << j;
+        EXPECT_GT(CountDark(image, QRect(r.left, r.top, r.Width(), r.Height())), 3) << i;
+        EXPECT_EQ(CountDark(image, QRect(r.right - 1, r.top, 1, r.Height())), 0) << i;
+    }
+    EXPECT_GE(shown, 15);
+}
+
 TEST_F(ChartWidget, GridKeepsTheLabelAndTitleBandsClear)
 {
     m_chart->ShowGrid(true, false);
