@@ -67,7 +67,7 @@ void CSetDeviceForm::BuildControls()
 {
     AddGroupBox(m_page, "系统配置", Place(21, 17, 300, 86));
     m_relayCheck = new QCheckBox(QStringLiteral("继电器"), m_page);
-    m_relayCheck->setGeometry(Place(77, 35, 38, 10));
+    m_relayCheck->setGeometry(Place(77, 35, 44, 10)); // wide enough for its text in the program's font
     AddGroupBox(m_page, "电流等级", Place(164, 32, 74, 42));
     m_currentClass = new QComboBox(m_page);
     m_currentClass->setEditable(true);

@@ -4,6 +4,10 @@
 #include "LayoutCheck.h"
 #include "comm/CommGlobals.h"
 #include "comm/CommSetDlg.h"
+#include "factory/CalibHelpDlg.h"
+#include "factory/DeadZoneDlg.h"
+#include "factory/StdSourceDlg.h"
+#include "factory/TestReportDlg.h"
 #include "shell/AboutDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/ModeDlg.h"
@@ -46,6 +50,11 @@ const std::vector<DialogCase>& Dialogs()
         {"about", [](const QString&) { return std::make_unique<CAboutDlg>(); }},
         {"mode", [](const QString&) { return std::make_unique<CModeDlg>(); }},
         {"password", [](const QString&) { return std::make_unique<CPasswordDlg>(); }},
+        {"standard source", [](const QString&) { return std::make_unique<CStdSourceDlg>(); }},
+        {"instructions", [](const QString&) { return std::make_unique<CCalibHelpDlg>(); }},
+        {"dead zones", [](const QString&) { return std::make_unique<CDeadZoneDlg>(); }},
+        {"test report",
+         [](const QString&) { return std::make_unique<CTestReportDlg>(ReportSettings{}, 3, 1); }},
     };
     return dialogs;
 }
