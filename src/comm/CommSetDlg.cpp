@@ -156,7 +156,7 @@ bool CCommSetDlg::LinkTest(int address)
         int regs[kMaxReadRegs];
         const int received = g_SerialPort.Read(reply, sizeof reply);
         if (received > 0 &&
-            CheckReply(RequestKind::ReadRegs, reply, received, 10, regs, kMaxReadRegs))
+            CheckReply(RequestKind::ReadRegs, address, reply, received, 10, regs, kMaxReadRegs))
             return true;
         if (ShowMessageBox(this, QStringLiteral("Communication failed!"), QStringLiteral("Warning"),
                            MsgIcon::Exclamation, MsgButtons::RetryCancel) != MsgResult::Retry)
