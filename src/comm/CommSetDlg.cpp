@@ -108,6 +108,9 @@ void CCommSetDlg::OnConnect()
         return;
     }
     const QString port = m_port->currentText();
+    // With no port listed there is nothing to open (the button is disabled then).
+    if (port.isEmpty())
+        return;
     const QString baudText = m_baud->currentText();
     m_nDeviceAddr = address;
     m_nBaudIndex = m_baud->currentIndex();

@@ -7,6 +7,7 @@
 #include "sim/MeterSimulator.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QFont>
 #include <QFontDatabase>
@@ -78,6 +79,10 @@ int CKRV68App::Run(int argc, char** argv)
     frame.show();
     if (parser.isSet(autoConnect)) {
         frame.SetDialogRunner([](CCommSetDlg& dlg) {
+            if (dlg.PortList()->count() == 0) {
+                std::fprintf(stderr, "krv68: --connect: no serial port to connect to\n");
+                return static_cast<int>(QDialog::Rejected);
+            }
             dlg.OnConnect();
             return dlg.result();
         });
