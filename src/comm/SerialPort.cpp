@@ -85,6 +85,7 @@ bool SerialPort::Open(const std::string& name, unsigned baud, int byteSize, int 
         m_portName = name;
     }
     m_lastError = 0;
+    ++m_connection;
     Configure(baud, byteSize, parity, stopBits);
     return true;
 }

@@ -45,6 +45,8 @@ public:
     void SetObserver(Observer observer) { m_observer = std::move(observer); }
 
     const std::string& PortName() const { return m_portName; }
+    // Counts the successful opens: a new number for every connection.
+    unsigned Connection() const { return m_connection; }
     int LastError() const { return m_lastError; }
     int IntervalTimeoutMs() const { return m_intervalMs; }
     int PerByteTimeoutMs() const { return m_perByteMs; }
@@ -62,5 +64,6 @@ private:
     unsigned m_baud = 9600;
     int m_bitsPerChar = 10;
     int m_lastError = 0;
+    unsigned m_connection = 0;
     Observer m_observer;
 };
