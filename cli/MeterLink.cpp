@@ -44,7 +44,8 @@ bool MeterLink::Reconfigure(int address, unsigned baud)
 
 int MeterLink::FirstByteWaitMs(int requestLength) const
 {
-    // The request is still on its way out when Write returns: add its time on the wire.
+    // Write returns once the driver has sent the request, but a driver that cannot tell (a
+    // pseudo-terminal, some network adapters) returns at once: allow its time on the wire too.
     const int sendMs = static_cast<int>((requestLength * 10 * 1000 + m_settings.baud - 1) /
                                         static_cast<int>(m_settings.baud));
     return m_settings.timeoutMs + sendMs;

@@ -50,6 +50,15 @@ FaultInjector::Apply(SimFault fault, const std::vector<std::uint8_t>& reply, int
     case SimFault::OtherAddress:
         out[0] = static_cast<std::uint8_t>(reply[0] % 247 + 1);
         break;
+    case SimFault::OtherEcho: {
+        if ((function != 5 && function != 6 && function != 16) || out[1] != function ||
+            out.size() < 6)
+            return reply;
+        const int next = (out[2] << 8 | out[3]) + 1;
+        out[2] = static_cast<std::uint8_t>(next >> 8);
+        out[3] = static_cast<std::uint8_t>(next);
+        break;
+    }
     case SimFault::None:
     case SimFault::Late:
         return reply;

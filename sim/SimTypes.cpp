@@ -5,7 +5,7 @@
 
 namespace {
 
-const std::array<std::pair<SimFault, const char*>, 10> kFaultNames = {{
+const std::array<std::pair<SimFault, const char*>, 11> kFaultNames = {{
     {SimFault::None, "none"},
     {SimFault::NoReply, "no-reply"},
     {SimFault::BadCrc, "bad-crc"},
@@ -15,6 +15,7 @@ const std::array<std::pair<SimFault, const char*>, 10> kFaultNames = {{
     {SimFault::Truncated, "truncated"},
     {SimFault::Garbage, "garbage"},
     {SimFault::OtherAddress, "other-address"},
+    {SimFault::OtherEcho, "other-echo"},
     {SimFault::Unplug, "unplug"},
 }};
 

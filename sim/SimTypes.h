@@ -29,6 +29,7 @@ enum class SimFault
     Truncated,     // the first half of the right reply only
     Garbage,       // line noise instead of the reply
     OtherAddress,  // the right reply, but from another slave address
+    OtherEcho,     // a write's echo names the next register (coil); other replies unchanged
     Unplug,        // the pty goes away: the tool's reads and writes fail
 };
 

@@ -49,7 +49,7 @@ void BM_MeasuresTick(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         const std::vector<Byte>& reply = replies[n++ & 1];
-        if (!CheckReply(RequestKind::ReadRegs, reply.data(), static_cast<int>(reply.size()), 51,
+        if (!CheckReply(RequestKind::ReadRegs, 1, reply.data(), static_cast<int>(reply.size()), 51,
                         regs.data(), static_cast<int>(regs.size()))) {
             state.SkipWithError("reply refused");
             break;

@@ -16,3 +16,8 @@ unsigned BaudForIndex(int index)
     static constexpr unsigned kRates[] = {2400, 4800, 9600};
     return index >= 0 && index < 3 ? kRates[index] : 0;
 }
+
+LinkIdentity CurrentLink()
+{
+    return {g_SerialPort.PortName(), g_nDeviceAddr, g_SerialPort.Connection()};
+}

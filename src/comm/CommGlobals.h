@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LinkIdentity.h"
 #include "MeterProtocol.h"
 #include "SerialPort.h"
 
@@ -18,3 +19,6 @@ extern int g_nStopBits; // 0 one, 1 one and a half, 2 two
 
 // The baud rate of a baud-list index (2400, 4800, 9600), or 0 for an unknown index.
 unsigned BaudForIndex(int index);
+
+// The link the forms talk over now: g_SerialPort's port and connection, g_nDeviceAddr.
+LinkIdentity CurrentLink();

@@ -110,6 +110,9 @@ void CCommSetDlg::OnConnect()
         return;
     }
     const QString port = m_port->currentText();
+    // With no port listed there is nothing to open (the button is disabled then).
+    if (port.isEmpty())
+        return;
     const QString baudText = m_baud->currentText();
     m_nDeviceAddr = address;
     m_nBaudIndex = m_baud->currentIndex();
@@ -158,7 +161,7 @@ bool CCommSetDlg::LinkTest(int address)
         int regs[kMaxReadRegs];
         const int received = g_SerialPort.Read(reply, sizeof reply);
         if (received > 0 &&
-            CheckReply(RequestKind::ReadRegs, reply, received, 10, regs, kMaxReadRegs))
+            CheckReply(RequestKind::ReadRegs, address, reply, received, 10, regs, kMaxReadRegs))
             return true;
         if (ShowMessageBox(this, QStringLiteral("Communication failed!"), QStringLiteral("Warning"),
                            MsgIcon::Exclamation, MsgButtons::RetryCancel) != MsgResult::Retry)

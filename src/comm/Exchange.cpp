@@ -2,6 +2,7 @@
 
 #include "CommGlobals.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -42,16 +43,33 @@ bool CheckFrame(RequestKind kind, const Byte* frame, int received, int* out, int
 } // namespace
 
 // The reply to the request may follow a reply to an earlier request (or the tail of one that
-// the purge cut), when the meter answered that one late: take the first good frame that
-// carries exactly what was asked for.
-bool CheckReply(RequestKind kind, const Byte* reply, int received, int count, int* out, int outSize)
+// the purge cut), when the meter answered that one late, or a frame of another device on the
+// bus: take the first good frame from the addressed device that carries exactly what was
+// asked for.
+bool CheckReply(RequestKind kind, int address, const Byte* reply, int received, int count, int* out,
+                int outSize)
 {
     if (kind == RequestKind::None || count <= 0)
         return false;
     const int expected = ExpectedByteCount(kind, count);
     for (int offset = 0; offset + expected + 5 <= received; ++offset) {
         const Byte* frame = reply + offset;
-        if (frame[2] == expected && CheckFrame(kind, frame, received - offset, out, outSize))
+        if (frame[0] == static_cast<Byte>(address) && frame[2] == expected &&
+            CheckFrame(kind, frame, received - offset, out, outSize))
+            return true;
+    }
+    return false;
+}
+
+// A write's echo repeats the request's first six bytes: device, function, then start and count
+// (function 16) or coil and value (function 5); the CRC makes the frame.
+bool CheckWriteEcho(const Byte* request, const Byte* reply, int received)
+{
+    constexpr int kEchoLength = 8;
+    for (int offset = 0; offset + kEchoLength <= received; ++offset) {
+        const Byte* frame = reply + offset;
+        if (std::equal(frame, frame + 6, request) &&
+            MeterProtocol::CalcCRC(frame, 6) == (frame[6] | frame[7] << 8))
             return true;
     }
     return false;
@@ -74,6 +92,7 @@ bool PollCycle::Send(RequestKind kind, int start, int count)
         break;
     }
     m_kind = kind;
+    m_address = g_nDeviceAddr;
     m_start = start;
     m_count = count;
     return WriteFrame(m_request, len);
@@ -99,7 +118,7 @@ bool PollCycle::ReceiveReply(int* out, int outSize, int bufSize)
     if (bufSize > static_cast<int>(sizeof m_reply))
         bufSize = static_cast<int>(sizeof m_reply);
     const int received = g_SerialPort.Read(m_reply, bufSize);
-    return received > 0 && CheckReply(m_kind, m_reply, received, m_count, out, outSize);
+    return received > 0 && CheckReply(m_kind, m_address, m_reply, received, m_count, out, outSize);
 }
 
 void SleepMs(int ms)
@@ -117,7 +136,8 @@ bool ExchangeReadRegs(int start, int count, int sleepMs, int* out, int outSize)
     SleepMs(sleepMs);
     Byte reply[kOneShotBuffer];
     const int received = g_SerialPort.Read(reply, kOneShotBuffer);
-    return received > 0 && CheckReply(RequestKind::ReadRegs, reply, received, count, out, outSize);
+    return received > 0 &&
+           CheckReply(RequestKind::ReadRegs, g_nDeviceAddr, reply, received, count, out, outSize);
 }
 
 bool SendWriteRegs(int start, int n, const int* values)
@@ -129,12 +149,13 @@ bool SendWriteRegs(int start, int n, const int* values)
 
 bool ExchangeWriteRegs(int start, int n, const int* values, int sleepMs)
 {
-    if (!SendWriteRegs(start, n, values))
+    Byte request[kMaxFrame];
+    if (!WriteFrame(request, g_pProtocol->BuildWriteRegs(request, g_nDeviceAddr, start, n, values)))
         return false;
     SleepMs(sleepMs);
     Byte reply[kOneShotBuffer];
     const int received = g_SerialPort.Read(reply, kOneShotBuffer);
-    return received > 0 && g_pProtocol->CheckWriteRegsReply(reply, received);
+    return received > 0 && CheckWriteEcho(request, reply, received);
 }
 
 bool SendWriteCoil(int coil, bool on)

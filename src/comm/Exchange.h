@@ -9,8 +9,9 @@
 // against that request, and writes the next request. PollCycle remembers what was sent.
 //
 // One-shot: write a request, sleep a fixed time (blocking, as the forms expect), read up to
-// 200 bytes and check. Only a frame that carries exactly the registers or bits asked for is the
-// reply: a form never shows a value it did not receive, nor one meant for an earlier request.
+// 200 bytes and check. Only a frame from the addressed device that carries exactly the
+// registers or bits asked for is the reply: a form never shows a value it did not receive, nor
+// one meant for an earlier request, nor one another device sent.
 
 enum class RequestKind
 {
@@ -39,16 +40,22 @@ private:
     bool Send(RequestKind kind, int start, int count);
 
     RequestKind m_kind = RequestKind::None;
+    int m_address = 0;
     int m_start = 0;
     int m_count = 0;
     Byte m_request[kMaxFrame] = {};
     Byte m_reply[300] = {};
 };
 
-// Finds the reply to a request of this kind and count among the bytes received (a late reply
-// to an earlier request, or its tail, may come first) and decodes it into out.
-bool CheckReply(RequestKind kind, const Byte* reply, int received, int count, int* out,
+// Finds the reply of device `address` to a request of this kind and count among the bytes
+// received (a late reply to an earlier request, its tail, or a frame of another device may
+// come first) and decodes it into out.
+bool CheckReply(RequestKind kind, int address, const Byte* reply, int received, int count, int* out,
                 int outSize);
+
+// Whether the bytes received hold the echo of this function-16 or function-5 request: a good
+// frame naming the same device, function, start register and count (coil and value).
+bool CheckWriteEcho(const Byte* request, const Byte* reply, int received);
 
 // Blocks the calling thread for a fixed time (the forms' fixed waits).
 void SleepMs(int ms);
@@ -60,8 +67,8 @@ bool ExchangeReadRegs(int start, int count, int sleepMs, int* out, int outSize);
 // the meter holds). Returns false when the count is refused or the port took nothing.
 bool SendWriteRegs(int start, int n, const int* values);
 
-// Writes a function-16 request, sleeps, and reads the meter's echo: true only when the meter
-// confirmed the write.
+// Writes a function-16 request, sleeps, and reads the meter's answer: true only when it is the
+// echo of this write (same device, start register and count; see CheckWriteEcho).
 bool ExchangeWriteRegs(int start, int n, const int* values, int sleepMs);
 
 // Writes a function-5 request (coil on or off) and does not read the reply.

@@ -85,6 +85,7 @@ bool SerialPort::Open(const std::string& name, unsigned baud, int byteSize, int 
         m_portName = name;
     }
     m_lastError = 0;
+    ++m_connection;
     Configure(baud, byteSize, parity, stopBits);
     return true;
 }
@@ -92,6 +93,10 @@ bool SerialPort::Open(const std::string& name, unsigned baud, int byteSize, int 
 void SerialPort::Configure(unsigned baud, int byteSize, int parity, int stopBits)
 {
     const unsigned q = 10000 / baud;
+    m_baud = baud;
+    // Start bit, data bits, parity bit, stop bits.
+    m_bitsPerChar = 1 + (byteSize >= 5 && byteSize <= 8 ? byteSize : 8) + (parity != 0 ? 1 : 0) +
+                    (stopBits == 0 ? 1 : 2);
     m_intervalMs = static_cast<int>(3 * q + 3);
     m_perByteMs = static_cast<int>(q + 1);
     if (m_fd < 0)
@@ -151,11 +156,14 @@ void SerialPort::Close()
     m_portName.clear();
 }
 
+// The reply to an earlier request, if it came, is never read now: throw it away. The output
+// needs no purge: the previous Write returned only once its request had left the port (and
+// on a pseudo-terminal an output purge would take back bytes the other side has not read yet).
 int SerialPort::Write(const Byte* buf, int len)
 {
     if (m_fd < 0 || len <= 0)
         return 0;
-    ::tcflush(m_fd, TCIOFLUSH);
+    ::tcflush(m_fd, TCIFLUSH);
     int sent = 0;
     const auto start = Clock::now();
     while (sent < len) {
@@ -174,8 +182,37 @@ int SerialPort::Write(const Byte* buf, int len)
             (pfd.revents & (POLLERR | POLLHUP)))
             return 0;
     }
+    if (!Drain(sent)) {
+        // Stuck: what did not go out in time would only precede the next request.
+        ::tcflush(m_fd, TCOFLUSH);
+        return 0;
+    }
     Notify(Direction::Written, buf, sent);
     return sent;
+}
+
+// Waits until the driver has sent what was queued. The wait is bounded by twice the time the
+// bytes take on the line plus 200 ms, sleeps between looks, and ends at once when the device
+// has gone (the ioctl fails). tcdrain then waits out the character still in the transmitter;
+// it is called only once the queue is empty, so it cannot hang on a wedged adapter.
+bool SerialPort::Drain(int len)
+{
+    const long long lineMs = static_cast<long long>(len) * m_bitsPerChar * 1000 / m_baud;
+    const long long boundMs = 2 * lineMs + 200;
+    const auto start = Clock::now();
+    for (;;) {
+        int queued = 0;
+        if (::ioctl(m_fd, TIOCOUTQ, &queued) != 0)
+            return false;
+        if (queued <= 0)
+            break;
+        if (MsSince(start) > boundMs)
+            return false;
+        // About the time the queued bytes need, between 1 and 20 ms.
+        const long long needMs = static_cast<long long>(queued) * m_bitsPerChar * 1000 / m_baud;
+        ::poll(nullptr, 0, static_cast<int>(std::clamp<long long>(needMs, 1, 20)));
+    }
+    return ::tcdrain(m_fd) == 0 || errno == EINTR;
 }
 
 // Reads into buf from offset got. Waits up to firstWaitMs for the first new byte when got is

@@ -7,8 +7,9 @@
 
 // A serial port over POSIX termios. Open is exclusive; Read returns at once when nothing has
 // arrived and otherwise reads until the buffer is full or the line stays quiet for the
-// interval time-out; Write purges both directions first, so only the reply to the latest
-// request can ever be read.
+// interval time-out; Write purges the input first, so only the reply to the latest request can
+// ever be read, and returns once the request has left the port (drained), so that nothing
+// written later can cut it short.
 class SerialPort : public CommPort
 {
 public:
@@ -44,6 +45,8 @@ public:
     void SetObserver(Observer observer) { m_observer = std::move(observer); }
 
     const std::string& PortName() const { return m_portName; }
+    // Counts the successful opens: a new number for every connection.
+    unsigned Connection() const { return m_connection; }
     int LastError() const { return m_lastError; }
     int IntervalTimeoutMs() const { return m_intervalMs; }
     int PerByteTimeoutMs() const { return m_perByteMs; }
@@ -51,12 +54,16 @@ public:
 private:
     void Configure(unsigned baud, int byteSize, int parity, int stopBits);
     int ReadAvailable(Byte* buf, int size, int got, int firstWaitMs, int totalMs);
+    bool Drain(int len);
     void Notify(Direction direction, const Byte* buf, int len) const;
 
     std::string m_portName;
     int m_fd = -1;
     int m_intervalMs = 0;
     int m_perByteMs = 0;
+    unsigned m_baud = 9600;
+    int m_bitsPerChar = 10;
     int m_lastError = 0;
+    unsigned m_connection = 0;
     Observer m_observer;
 };

@@ -130,10 +130,14 @@ SetOutcome AlarmParamCodec::Validate(const FieldValues& in, std::span<const int>
     for (std::size_t i = 0; i < kLimits.size(); ++i) {
         const Limit& limit = kLimits[i];
         const int field = static_cast<int>(2 * i);
+        if (auto refusal = RefuseNotANumber(ValueAt(in, field).text))
+            return *refusal;
         const double x = TextNumber::LeadingDouble(ValueAt(in, field).text);
         if (!((x >= limit.low && x <= limit.high) || x == 0))
             return Refuse(limit.valueMessage);
         scaled[i] = TextNumber::ScaleTruncate(x, limit.scale);
+        if (auto refusal = RefuseNotANumber(ValueAt(in, field + 1).text))
+            return *refusal;
         const long long delay = TextNumber::LeadingInt(ValueAt(in, field + 1).text);
         if (delay < 0 || delay > 120)
             return Refuse(limit.delayMessage);

@@ -41,12 +41,16 @@ SetOutcome RelayCodec::Validate(const FieldValues& in, std::span<const int>) con
     const int mode1 = ValueAt(in, kMode1).pos;
     if (!InList(fields[kMode1], mode1))
         return RefuseChoice("Mode Relay-1");
+    if (auto refusal = RefuseNotANumber(ValueAt(in, kTime1).text))
+        return *refusal;
     const long long time1 = TextNumber::LeadingInt(ValueAt(in, kTime1).text);
     if (time1 > 120 || time1 < 0)
         return Refuse("Release time of Relay setting range: 0~120S!");
     const int mode2 = ValueAt(in, kMode2).pos;
     if (!InList(fields[kMode2], mode2))
         return RefuseChoice("Mode Relay-2");
+    if (auto refusal = RefuseNotANumber(ValueAt(in, kTime2).text))
+        return *refusal;
     const long long time2 = TextNumber::LeadingInt(ValueAt(in, kTime2).text);
     if (time2 > 120 || time2 < 0)
         return Refuse("Release time of Relay setting range: 0~120s!");

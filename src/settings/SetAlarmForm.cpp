@@ -1,5 +1,6 @@
 #include "settings/SetAlarmForm.h"
 
+#include "comm/CommGlobals.h"
 #include "settings/SettingExchange.h"
 #include "settings/SettingGrid.h"
 #include "shell/CommFailure.h"
@@ -34,20 +35,25 @@ void CSetAlarmForm::OnInitialUpdate()
     connect(m_set, &QPushButton::clicked, this, &CSetAlarmForm::OnSetAlarmParams);
     m_set->show();
 
-    ReadBlock(true);
+    m_fill.Reset(m_codec.Defaults());
+    ReadBlock(false);
 }
 
-void CSetAlarmForm::ReadBlock(bool alsoSettings)
+void CSetAlarmForm::ReadBlock(bool afterSet)
 {
     std::vector<int> regs;
     if (!ReadSettingBlock(m_codec, regs)) {
         ShowCommFailed(this);
         return;
     }
-    const FieldValues values = m_codec.Decode(regs);
-    ShowFieldValues(*m_grid, m_codec.Layout(), values, FieldColumn::Initial);
-    if (alsoSettings)
-        ShowFieldValues(*m_grid, m_codec.Layout(), values, FieldColumn::Setting);
+    const GridLayout& layout = m_codec.Layout();
+    const FieldValues read = m_codec.Decode(regs);
+    const LinkIdentity link = CurrentLink();
+    ShowFieldValues(*m_grid, layout, read, FieldColumn::Initial);
+    const FieldValues settings =
+        afterSet ? m_fill.AfterSet(read, link)
+                 : m_fill.AfterRead(CollectSettings(*m_grid, layout), read, link);
+    ShowFieldValues(*m_grid, layout, settings, FieldColumn::Setting);
 }
 
 void CSetAlarmForm::OnReadAlarmParams()
@@ -67,6 +73,10 @@ void CSetAlarmForm::OnSetAlarmParams()
                     outcome.status == SetOutcome::Refused ? outcome.refusal : CommFailedRefusal());
         return;
     }
+    if (const auto refusal = m_fill.RefuseSet(CurrentLink())) {
+        ShowRefusal(this, *refusal);
+        return;
+    }
     SendSettingWrite(outcome.write);
-    ReadBlock(false);
+    ReadBlock(true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/AlarmParamCodec.h"
+#include "settings/SettingFill.h"
 #include "shell/FormBase.h"
 
 class CGridCtrl;
@@ -11,9 +12,13 @@ class QPushButton;
 // columns (what the operator edits), and a Read and a Set button.
 //
 // Opening the form reads the block once and fills both column pairs. Read refreshes the
-// initial columns only. Set checks every setting in a fixed order and stops at the first bad
-// one with its message before anything is sent; otherwise it writes the whole block, waits
-// 300 ms and reads it back. No timer; every exchange blocks (a read waits 400 ms).
+// initial columns and the setting cells the operator has not edited since they were last
+// filled. Set checks every setting in a fixed order and stops at the first bad one with its
+// message before anything is sent; a Set before the setting cells were filled from the meter
+// connected now is refused ("Please read the parameters from the meter first!"), so that a
+// failed opening read never leads to zeros being written (a limit of 0 switches its alarm
+// off). Otherwise Set writes the whole block, waits 300 ms and reads it back into both column
+// pairs. No timer; every exchange blocks (a read waits 400 ms).
 class CSetAlarmForm : public CFormBase
 {
     Q_OBJECT
@@ -32,11 +37,13 @@ public:
     QPushButton* SetButton() const { return m_set; }
 
 private:
-    // Reads the block into the initial columns, and into the setting columns as well when
-    // asked; "Communication failed!" and nothing filled when no valid reply came.
-    void ReadBlock(bool alsoSettings);
+    // Reads the block into the initial columns and into the setting cells the operator has not
+    // edited (every setting cell after a Set); "Communication failed!" and nothing filled when
+    // no valid reply came.
+    void ReadBlock(bool afterSet);
 
     AlarmParamCodec m_codec;
+    SettingFill m_fill;
     CGridCtrl* m_grid = nullptr;   // child widget
     QPushButton* m_read = nullptr; // child widget
     QPushButton* m_set = nullptr;  // child widget

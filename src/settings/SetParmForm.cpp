@@ -56,8 +56,10 @@ void CSetParmForm::OnInitialUpdate()
         controls = Controls();
     }
     m_lastSystemRead.clear();
-    for (Group group : kBuildOrder)
+    for (Group group : kBuildOrder) {
         BuildGroup(group);
+        m_fill[group].Reset(Block(group).Defaults());
+    }
 }
 
 void CSetParmForm::BuildGroup(Group group)
@@ -147,24 +149,42 @@ void CSetParmForm::OnSetPhaseAdjust()
     SetGroup(kPhaseAdjust);
 }
 
-bool CSetParmForm::ReadGroup(Group group)
+bool CSetParmForm::ReadGroup(Group group, ReadPurpose purpose)
 {
     const SettingBlock& block = Block(group);
     std::vector<int> regs;
     if (!ReadSettingBlock(block, regs))
         return false;
-    ShowFieldValues(*m_groups[group].grid, block.Layout(), block.Decode(regs),
-                    FieldColumn::Initial);
-    if (group == kSystemInfo)
+    CGridCtrl& grid = *m_groups[group].grid;
+    const FieldValues read = block.Decode(regs);
+    const LinkIdentity link = CurrentLink();
+    ShowFieldValues(grid, block.Layout(), read, FieldColumn::Initial);
+    const FieldValues settings =
+        purpose == ReadPurpose::AfterSet
+            ? m_fill[group].AfterSet(read, link)
+            : m_fill[group].AfterRead(CollectSettings(grid, block.Layout()), read, link);
+    ShowFieldValues(grid, block.Layout(), settings, FieldColumn::Setting);
+    if (group == kSystemInfo) {
         m_lastSystemRead = std::move(regs);
+        m_lastSystemLink = link;
+    }
     return true;
 }
 
 void CSetParmForm::ReadGroupOrWarn(Group group)
 {
     m_groups[group].grid->EndEditing(true);
-    if (!ReadGroup(group))
+    if (!ReadGroup(group, ReadPurpose::Read))
         ShowCommFailed(this);
+}
+
+std::span<const int> CSetParmForm::LastReadFor(Group group) const
+{
+    // Registers 203 and 204 of another meter, or of this one before a reconnection, are not
+    // this meter's.
+    if (group != kSystemInfo || !(m_lastSystemLink == CurrentLink()))
+        return {};
+    return m_lastSystemRead;
 }
 
 void CSetParmForm::SetGroup(Group group)
@@ -173,10 +193,16 @@ void CSetParmForm::SetGroup(Group group)
     grid.EndEditing(true);
     const SettingBlock& block = Block(group);
     const FieldValues in = CollectSettings(grid, block.Layout());
-    const std::span<const int> lastRead =
-        group == kSystemInfo ? std::span<const int>(m_lastSystemRead) : std::span<const int>();
 
-    SetOutcome outcome = block.Validate(in, lastRead);
+    SetOutcome outcome = block.Validate(in, LastReadFor(group));
+    if (outcome.status == SetOutcome::Refused) {
+        ShowRefusal(this, outcome.refusal);
+        return;
+    }
+    if (const auto refusal = m_fill[group].RefuseSet(CurrentLink())) {
+        ShowRefusal(this, *refusal);
+        return;
+    }
     if (outcome.status == SetOutcome::NeedsRead) {
         // The write carries registers the form does not show: take them from the meter.
         std::vector<int> regs;
@@ -184,8 +210,10 @@ void CSetParmForm::SetGroup(Group group)
             ShowRefusal(this, CommFailedRefusal());
             return;
         }
-        if (group == kSystemInfo)
+        if (group == kSystemInfo) {
             m_lastSystemRead = regs;
+            m_lastSystemLink = CurrentLink();
+        }
         outcome = block.Validate(in, regs);
     }
     if (outcome.status == SetOutcome::Refused) {
@@ -198,7 +226,7 @@ void CSetParmForm::SetGroup(Group group)
     }
 
     const bool sent = SendSettingWrite(outcome.write);
-    if (ReadGroup(group))
+    if (ReadGroup(group, ReadPurpose::AfterSet))
         return;
     if (group == kSystemInfo)
         ReportUnconfirmedSystemWrite(outcome.write, sent);
@@ -213,7 +241,7 @@ void CSetParmForm::ReportUnconfirmedSystemWrite(const RegisterWrite& write, bool
         // A meter that took its new address at once answers there.
         const int connected = g_nDeviceAddr;
         g_nDeviceAddr = change.address;
-        const bool answered = ReadGroup(kSystemInfo);
+        const bool answered = ReadGroup(kSystemInfo, ReadPurpose::AfterSet);
         g_nDeviceAddr = connected;
         if (answered) {
             ShowRefusal(this, MovedAddressNotice(change.address));

@@ -1,5 +1,7 @@
 #include "SettingBlock.h"
 
+#include "TextNumber.h"
+
 #include <utility>
 
 Refusal CommFailedRefusal()
@@ -42,6 +44,13 @@ SetOutcome SettingBlock::Refuse(std::string text, Refusal::Icon icon)
 SetOutcome SettingBlock::RefuseChoice(const std::string& label)
 {
     return Refuse("Please choose " + label + " from the list!");
+}
+
+std::optional<SetOutcome> SettingBlock::RefuseNotANumber(const std::string& text)
+{
+    if (TextNumber::ReadsAsNumber(text))
+        return std::nullopt;
+    return Refuse(TextNumber::NotANumberMessage(text));
 }
 
 bool SettingBlock::InList(const SettingField& field, int pos)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -156,6 +157,9 @@ protected:
     // The refusal for a combo whose position is −1 or outside its list: such a position has no
     // register value, and writing it would put 0xFFFF or an unknown code into the meter.
     static SetOutcome RefuseChoice(const std::string& label);
+    // The refusal of a text that does not begin with a number ("\"abc\" is not a number!"),
+    // or nothing when it reads as one.
+    static std::optional<SetOutcome> RefuseNotANumber(const std::string& text);
     static bool InList(const SettingField& field, int pos);
     static SetOutcome WriteOf(int start, std::vector<int> values);
 };

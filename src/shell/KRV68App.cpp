@@ -39,7 +39,8 @@ int CKRV68App::Run(int argc, char** argv)
         QStringLiteral("Choose customer or internal (password) mode at start-up."));
     const QCommandLineOption autoConnect(
         QStringLiteral("connect"),
-        QStringLiteral("Connect at start-up to the preselected port (address 1, 9600 baud)."));
+        QStringLiteral("Connect at start-up to the port given with --port or --simulate "
+                       "(address 1, 9600 baud)."));
     const QCommandLineOption open(QStringLiteral("open"),
                                   QStringLiteral("Open the view named TEXT (for example Energy)."),
                                   QStringLiteral("TEXT"));
@@ -73,7 +74,11 @@ int CKRV68App::Run(int argc, char** argv)
     RegisterForms(navigation);
     CMainFrame frame(navigation, ports);
     frame.show();
-    if (parser.isSet(autoConnect)) {
+    // Only a port the operator named is connected to at start-up: never the first one the
+    // system happens to list.
+    if (parser.isSet(autoConnect) && ports.preselect.isEmpty()) {
+        std::fprintf(stderr, "krv68: --connect needs --port PATH or --simulate; not connecting\n");
+    } else if (parser.isSet(autoConnect)) {
         frame.SetDialogRunner([](CCommSetDlg& dlg) {
             dlg.OnConnect();
             return dlg.result();

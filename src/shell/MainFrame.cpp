@@ -254,6 +254,11 @@ void CMainFrame::OnConnect()
         if (g_pPort->IsOpen())
             SetConnectionText(QString::fromStdString(
                 FormatConnectedStatus(g_nDeviceAddr, dlg.Description().toStdString())));
+    } else {
+        // No link test passed: a port the dialog left open would carry every form's requests to
+        // an address the operator never confirmed, while pane 1 says "No Connection".
+        g_pPort->Close();
+        SetConnectionText(QString::fromLatin1(kNoConnectionStatus));
     }
     UpdateCommandState();
 }

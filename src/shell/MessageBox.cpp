@@ -24,6 +24,8 @@ QMessageBox::Icon ToQt(MsgIcon icon)
         return QMessageBox::Information;
     case MsgIcon::Exclamation:
         return QMessageBox::Warning;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
     case MsgIcon::Stop:
         return QMessageBox::Critical;
     case MsgIcon::None:
@@ -45,6 +47,23 @@ QMessageBox::StandardButtons ToQt(MsgButtons buttons)
         break;
     }
     return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton ToQt(MsgResult result)
+{
+    switch (result) {
+    case MsgResult::Ok:
+        return QMessageBox::Ok;
+    case MsgResult::Cancel:
+        return QMessageBox::Cancel;
+    case MsgResult::Retry:
+        return QMessageBox::Retry;
+    case MsgResult::Yes:
+        return QMessageBox::Yes;
+    case MsgResult::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
 }
 
 MsgResult FromQt(int button)
@@ -73,6 +92,8 @@ MsgResult ShowMessageBox(QWidget* parent, const MessageRecord& message)
                     parent);
     if (!message.detail.isEmpty())
         box.setInformativeText(message.detail);
+    if (message.defaultButton)
+        box.setDefaultButton(ToQt(*message.defaultButton));
     return FromQt(box.exec());
 }
 
@@ -80,6 +101,13 @@ MsgResult ShowMessageBox(QWidget* parent, const QString& text, const QString& ca
                          MsgButtons buttons)
 {
     return ShowMessageBox(parent, MessageRecord{text, caption, QString(), icon, buttons});
+}
+
+bool AskYesNo(QWidget* parent, const QString& text, const QString& caption)
+{
+    MessageRecord question{text, caption, QString(), MsgIcon::Question, MsgButtons::YesNo};
+    question.defaultButton = MsgResult::No;
+    return ShowMessageBox(parent, question) == MsgResult::Yes;
 }
 
 MessageResponder SetMessageResponder(MessageResponder responder)

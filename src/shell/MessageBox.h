@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -12,6 +13,7 @@ enum class MsgIcon
     None,
     Information,
     Exclamation,
+    Question,
     Stop
 };
 enum class MsgButtons
@@ -37,6 +39,8 @@ struct MessageRecord
     QString detail; // extra explanation shown under the text (the system's reason), may be empty
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
+    // The button that Enter presses; none: the box's first (Ok, Retry, Yes).
+    std::optional<MsgResult> defaultButton;
 };
 
 using MessageResponder = std::function<MsgResult(const MessageRecord&)>;
@@ -44,6 +48,9 @@ using MessageResponder = std::function<MsgResult(const MessageRecord&)>;
 MsgResult ShowMessageBox(QWidget* parent, const MessageRecord& message);
 MsgResult ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, MsgIcon icon,
                          MsgButtons buttons = MsgButtons::Ok);
+
+// A Yes/No question with a question icon and No as the default: true only for Yes.
+bool AskYesNo(QWidget* parent, const QString& text, const QString& caption);
 
 // Replaces the interactive box (an empty responder restores it). Returns the previous one.
 MessageResponder SetMessageResponder(MessageResponder responder);

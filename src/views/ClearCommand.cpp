@@ -2,6 +2,7 @@
 
 #include "comm/Exchange.h"
 #include "shell/CommFailure.h"
+#include "shell/MessageBox.h"
 
 namespace {
 
@@ -9,6 +10,11 @@ namespace {
 constexpr int kCommandWaitMs = 200;
 
 } // namespace
+
+bool ConfirmClear(QWidget* parent, const char* question)
+{
+    return AskYesNo(parent, QString::fromUtf8(question), QStringLiteral("KRV68"));
+}
 
 bool SendClearCommand(int reg, int value)
 {

@@ -64,6 +64,9 @@ void CDMDForm::OnTimer1()
 
 void CDMDForm::OnClear()
 {
+    // The timer runs on behind the question; No leaves everything as it was.
+    if (!ConfirmClear(this, kDemandClearQuestion))
+        return;
     KillTimer1();
     const bool echoed = SendClearCommand(kDemandClearRegister, kDemandClearValue);
     // Without the CT ratio the form never polled; the clear does not start it.

@@ -14,6 +14,9 @@ inline constexpr RegisterBlock kDemandBlock{700, 16};
 inline constexpr int kDemandPeriodMs = 500;
 inline constexpr int kDemandClearRegister = 251;
 inline constexpr int kDemandClearValue = 888;
+// Asked before the command goes out: the records cannot be had back.
+inline constexpr const char* kDemandClearQuestion =
+    "Clear the demand records of the meter? This cannot be undone.";
 
 // 12 rows × 5 columns, column 2 at 20 pixels, read-only; the section titles and the
 // "Current"/"Power" and "Ia:" ... "Ptot:" labels.

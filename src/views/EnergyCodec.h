@@ -13,6 +13,9 @@ inline constexpr int kEnergyPeriodMs = 1000;
 inline constexpr int kEnergyPeriodAfterClearMs = 500;
 inline constexpr int kEnergyClearRegister = 252;
 inline constexpr int kEnergyClearValue = 78;
+// Asked before the command goes out: the counters cannot be had back.
+inline constexpr const char* kEnergyClearQuestion =
+    "Clear the energy counters of the meter? This cannot be undone.";
 
 // 4 rows × 3 columns, editable (the settings set-up); "kWh"/"kvarh" over the columns and
 // "Imp"/"Exp"/"Tot" down the rows.

@@ -52,6 +52,9 @@ void CTimeEForm::OnTimer1()
 
 void CTimeEForm::OnClear()
 {
+    // The timer runs on behind the question; No leaves everything as it was.
+    if (!ConfirmClear(this, kEnergyClearQuestion))
+        return;
     KillTimer1();
     const bool echoed = SendClearCommand(kEnergyClearRegister, kEnergyClearValue);
     SetTimer1(kEnergyPeriodAfterClearMs);

@@ -111,6 +111,19 @@ TEST_F(LinkRetryTest, ClearIsConfirmedOnlyByTheMeterEcho)
     }
 }
 
+TEST_F(LinkRetryTest, AnEchoOfAnotherRegisterOrCoilConfirmsNothing)
+{
+    m_sim.InjectFault(SimFault::OtherEcho, -1);
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"clear", "energy", "--yes"}, {"relay", "0", "on"}}) {
+        const CliResult r = RunFast(command, 0);
+        EXPECT_EQ(r.code, 1) << command[0];
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "krv68ctl: device 1 did not confirm the write (its echo differs from the "
+                         "request)\n");
+    }
+}
+
 TEST_F(LinkRetryTest, ClearWithoutConfirmationSendsNothing)
 {
     const CliResult r = Run({"clear", "energy"});

@@ -34,6 +34,11 @@ const RefusalCase kOfflineRefusals[] = {
      "Value of Frequency Upper limit should > Value of Frequency Lower limit!"},
     {{"phase", "voltage1=1F", "voltage2=1R", "voltage3=3F"},
      "Should not Set Two way Current for one way Voltage!"},
+    // Text that is not a number would read 0: a limit of 0 switches its alarm off.
+    {{"relay", "relay1_return=abc"}, "\"abc\" is not a number!"},
+    {{"alarm", "volt_upper=abc"}, "\"abc\" is not a number!"},
+    {{"alarm", "curr_lower_delay=-"}, "\"-\" is not a number!"},
+    {{"system", "addr=."}, "\".\" is not a number!"},
     {{"relay", "relay3_mode=Alarm"}, nullptr},
     {{"relay", "relay1_mode=sometimes"}, nullptr},
 };
@@ -113,6 +118,8 @@ const WriteCase kWrites[] = {
      200,
      {1, 100, 0, 0x1234, 0x5678, 1},
      "ct=100"},
+    // a meter at address 5 and 4800 baud keeps both when only the CT ratio is given
+    {{"system", "ct=40"}, {{200, {5, 1, 1, 7, 8, 0}}}, 200, {5, 40, 1, 7, 8, 0}, "addr=5"},
     {{"system", "wiring=3P3W", "baud=4800"}, {}, 200, {1, 1, 1, 0, 0, 0}, "baud=4800"},
     {{"phase", "voltage1=2R", "voltage2=1F"},
      {},

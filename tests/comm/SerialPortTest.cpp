@@ -99,6 +99,27 @@ TEST_F(SerialPortTest, ReplyLeftUnreadIsDiscardedByTheNextWrite)
     EXPECT_EQ(port.Read(buf, 200), 0);
 }
 
+// A request still on its way to the meter is never cut short by the next one: the 47-byte
+// alarm-parameter write at 2400 baud (about 200 ms on the line) followed at once by a read.
+TEST_F(SerialPortTest, NextWriteNeverCutsTheRequestBeforeIt)
+{
+    ASSERT_TRUE(OpenAt(2400));
+    Frame write = Hex("01 10 00 DC 00 13 26");
+    for (int i = 0; i < 19; ++i)
+        write.insert(write.end(), {0x00, static_cast<Byte>(i)});
+    write = Sealed(write);
+    ASSERT_EQ(write.size(), 47u);
+
+    Frame both = write;
+    both.insert(both.end(), kRequest.begin(), kRequest.end());
+    // How soon the line takes the bytes varies with the machine: try it many times.
+    for (int round = 0; round < 100; ++round) {
+        ASSERT_EQ(port.Write(write.data(), 47), 47);
+        ASSERT_EQ(port.Write(kRequest.data(), 8), 8);
+        ASSERT_EQ(pty.Receive(55, 2000), both) << "round " << round;
+    }
+}
+
 TEST_F(SerialPortTest, FailedOpenKeepsThePortHeld)
 {
     ASSERT_TRUE(OpenAt(9600));

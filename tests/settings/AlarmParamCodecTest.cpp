@@ -93,7 +93,7 @@ TEST(AlarmParamCodec, EveryRangeAcceptsItsBoundsAndRefusesJustOutside)
         {A::kFreqLowerDelay, "121", DelayRange("Frequency Lower limit")},
         {A::kFreqLowerDelay, "8", "", 13, 8},
         {A::kPowerUpperDelay, "121", DelayRange("Power Upper limit")},
-        {A::kPowerUpperDelay, "abc", "", 16, 0},
+        {A::kPowerUpperDelay, "", "", 16, 0},
         {A::kPowerUpperDelay, "4294967297", DelayRange("Power Upper limit")},
     };
     const A codec;
@@ -178,6 +178,30 @@ TEST(AlarmParamCodec, TheFirstFailingStepWins)
     in[A::kPhaseLoss].pos = -1;
     EXPECT_EQ(codec.Validate(in, {}).refusal.text,
               "Delay time of Power Upper limit setting range 0s ~ 120s!");
+}
+
+// "abc" in a limit or delay would read 0, and a limit of 0 switches that alarm off.
+TEST(AlarmParamCodec, TextThatIsNotANumberIsRefusedInEveryCell)
+{
+    const A codec;
+    for (int field = A::kVoltUpper; field <= A::kPowerUpperDelay; ++field) {
+        for (const char* text : {"abc", "-", ".", " V"}) {
+            SCOPED_TRACE(testing::Message() << field << " " << text);
+            FieldValues in = Zeros();
+            in[static_cast<std::size_t>(field)].text = text;
+            const SetOutcome outcome = codec.Validate(in, {});
+            ASSERT_EQ(outcome.status, SetOutcome::Refused);
+            EXPECT_EQ(outcome.refusal.text, std::string("\"") + text + "\" is not a number!");
+            EXPECT_EQ(outcome.refusal.caption, "Warning");
+            EXPECT_EQ(outcome.refusal.icon, Refusal::Exclamation);
+        }
+    }
+    // A bad cell earlier in the order wins.
+    FieldValues in = Zeros();
+    in[A::kVoltUpper].text = "500";
+    in[A::kFreqLower].text = "abc";
+    EXPECT_EQ(codec.Validate(in, {}).refusal.text,
+              "Value of Voltage Upper limit setting range 110.00V ~ 400.00V!");
 }
 
 TEST(AlarmParamCodec, WritesTheWholeBlockInRegisterOrder)

@@ -162,16 +162,46 @@ TEST_F(SetAlarmFormTest, OpeningReadFillsBothColumnPairs)
     EXPECT_EQ(Text(9, 4), "");
 }
 
-TEST_F(SetAlarmFormTest, ReadRefreshesOnlyTheInitialColumns)
+// Read refreshes the initial columns and every setting the operator left alone; an edited one
+// keeps the operator's value, and Set writes it with the rest as the meter holds it.
+TEST_F(SetAlarmFormTest, ReadFillsTheSettingsTheOperatorLeftAlone)
 {
-    meter.sim.SetRegisters(220, {0, 0, 0, 0, 0, 0, 0, 0, 0, 65535, 0, 0, 0, 0, 0, 0, 0, 0, 7});
-    meter.sim.SetRegister(237, 3);
+    const std::vector<int> other = {26400, 3, 17600, 4, 500, 0, 6, 0, 0, 0,
+                                    5500,  7, 4500,  8, 0,   0, 9, 0, 1};
+    meter.sim.SetRegisters(220, other);
     Apply({{2, 3, "230V"}});
     meter.sim.ClearLog();
     Press(form.ReadButton());
-    const auto log = meter.sim.Log();
+    auto log = meter.sim.Log();
     ASSERT_EQ(log.size(), 1u);
     ExpectRequest(log[0], 3);
+    EXPECT_EQ(Text(2, 1), "264.00V");
+    EXPECT_EQ(Text(2, 3), "230V");
+    EXPECT_EQ(Text(3, 1), "176.00V");
+    EXPECT_EQ(Text(3, 3), "176.00V");
+    EXPECT_EQ(Text(4, 3), "50.0A");
+    EXPECT_EQ(Text(8, 4), "9s");
+    EXPECT_EQ(Text(9, 3), "ON");
+    EXPECT_EQ(Text(10, 3), "ON");
+
+    meter.sim.ClearLog();
+    Press(form.SetButton());
+    std::vector<int> expected = other;
+    expected[0] = 23000;
+    log = meter.sim.Log();
+    ASSERT_EQ(log.size(), 2u);
+    ExpectRequest(log[0], 16, expected);
+    EXPECT_EQ(Text(2, 3), "230.00V"); // what the meter now holds
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.Texts().join("|").toStdString();
+}
+
+// Values the form cannot set are shown as read; left untouched they are refused at Set.
+TEST_F(SetAlarmFormTest, ReadShowsOddValuesAsTheMeterHoldsThem)
+{
+    meter.sim.SetRegisters(220, {0, 0, 0, 0, 0, 0, 0, 0, 0, 65535, 0, 0, 0, 0, 0, 0, 0, 0, 7});
+    meter.sim.SetRegister(237, 3);
+    meter.sim.ClearLog();
+    Press(form.ReadButton());
     EXPECT_EQ(Text(2, 1), "0.00V");
     EXPECT_EQ(Text(2, 2), "0s");
     EXPECT_EQ(Text(4, 1), "0.0A");
@@ -180,11 +210,55 @@ TEST_F(SetAlarmFormTest, ReadRefreshesOnlyTheInitialColumns)
     // Positions outside the two-item lists.
     EXPECT_EQ(Text(9, 1), QStringLiteral("数据有误"));
     EXPECT_EQ(Text(10, 1), QStringLiteral("数据有误"));
-    // The setting columns keep what they held.
-    EXPECT_EQ(Text(2, 3), "230V");
-    EXPECT_EQ(Text(3, 3), "110.00V");
-    EXPECT_EQ(Text(9, 3), "OFF");
+    EXPECT_EQ(Text(9, 3), QStringLiteral("数据有误"));
     EXPECT_TRUE(boxes.boxes.empty());
+    Press(form.SetButton());
+    EXPECT_EQ(boxes.Texts(),
+              QStringList{"Delay time of Current Lower limit setting range 0s ~ 120s!"});
+    EXPECT_EQ(meter.sim.Log().size(), 1u);
+}
+
+// The opening read failed: the settings hold nothing of the meter's, and a Set would write 0
+// to every limit, switching those alarms off. It is refused until a Read fills them.
+TEST_F(SetAlarmFormTest, AfterAFailedOpeningReadSetWaitsForARead)
+{
+    meter.sim.InjectFault(SimFault::NoReply, 1);
+    form.OnInitialUpdate();
+    EXPECT_EQ(boxes.Texts(), QStringList{"Communication failed!"});
+    meter.sim.ClearLog();
+    Press(form.SetButton());
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text, "Please read the parameters from the meter first!");
+    EXPECT_EQ(boxes.boxes[1].caption, "Warning");
+    EXPECT_EQ(boxes.boxes[1].icon, MsgIcon::Exclamation);
+    EXPECT_TRUE(meter.sim.Log().empty());
+
+    Press(form.ReadButton());
+    Apply({{7, 4, "3"}});
+    meter.sim.ClearLog();
+    Press(form.SetButton());
+    std::vector<int> expected = kMeterBlock;
+    expected[13] = 3;
+    const auto log = meter.sim.Log();
+    ASSERT_EQ(log.size(), 2u);
+    ExpectRequest(log[0], 16, expected);
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+}
+
+// Settings read before a Stop and a new Connect belong to that connection.
+TEST_F(SetAlarmFormTest, ReadsBelongToTheirConnection)
+{
+    g_SerialPort.Close();
+    ASSERT_TRUE(g_SerialPort.Open(meter.sim.PortPath(), 9600, 8, 0, 0));
+    meter.sim.ClearLog();
+    Press(form.SetButton());
+    EXPECT_EQ(boxes.Texts(), QStringList{"Please read the parameters from the meter first!"});
+    EXPECT_TRUE(meter.sim.Log().empty());
+    Press(form.ReadButton());
+    meter.sim.ClearLog();
+    Press(form.SetButton());
+    ASSERT_EQ(meter.sim.Log().size(), 2u);
+    ExpectRequest(meter.sim.Log()[0], 16, kMeterBlock);
 }
 
 TEST_F(SetAlarmFormTest, SetWritesTheBlockInRegisterOrderThenReadsItBack)
@@ -234,12 +308,15 @@ TEST_F(SetAlarmFormTest, SetWritesTheBlockInRegisterOrderThenReadsItBack)
         EXPECT_GE(log[1].time - log[0].time, std::chrono::milliseconds(290));
         EXPECT_TRUE(boxes.boxes.empty()) << boxes.Texts().join("|").toStdString();
         EXPECT_EQ(meter.sim.Registers(220, 19), c.written);
-        // The read-back shows what the meter now holds; the settings stay as typed.
+        // The read-back shows what the meter now holds, in both column pairs.
         const std::vector<int> regs = meter.sim.Registers(220, 19);
         EXPECT_EQ(Text(2, 1).toStdString(),
                   QString::asprintf("%0.2fV", regs[0] * 0.01).toStdString());
         EXPECT_EQ(Text(2, 2), QStringLiteral("%1s").arg(regs[1]));
-        ExpectTypedTextsKept(c.edits);
+        for (int row = 2; row <= 10; ++row) {
+            EXPECT_EQ(Text(row, 3), Text(row, 1)) << row;
+            EXPECT_EQ(Text(row, 4), Text(row, 2)) << row;
+        }
     }
 }
 
@@ -315,6 +392,10 @@ TEST_F(SetAlarmFormTest, RefusalsSendNothingAndKeepTheCells)
          "Value of Frequency Upper limit should > Value of Frequency Lower limit!"},
         {{{8, 3, "0.09"}}, "Value of Power Upper limit setting range 0.1Kw ~ 40000.0Kw!"},
         {{{8, 4, "121s"}}, "Delay time of Power Upper limit setting range 0s ~ 120s!"},
+        // Text that is not a number would read 0, which switches a limit off.
+        {{{2, 3, "abc"}}, "\"abc\" is not a number!"},
+        {{{6, 4, "-"}}, "\"-\" is not a number!"},
+        {{{8, 3, ".kW"}}, "\".kW\" is not a number!"},
         // The first failing step wins.
         {{{2, 3, "500"}, {4, 4, "500"}}, vu},
         // A position outside the lists has no register value to write.
@@ -336,7 +417,7 @@ TEST_F(SetAlarmFormTest, RefusalsSendNothingAndKeepTheCells)
     }
 }
 
-TEST(SetAlarmFormNoMeter, OpenReadAndSetSayCommunicationFailedOncePerPress)
+TEST(SetAlarmFormNoMeter, OpenAndReadSayCommunicationFailedAndSetAsksForARead)
 {
     SimulatedMeter meter(false);
     ASSERT_TRUE(meter.ok);
@@ -355,11 +436,13 @@ TEST(SetAlarmFormNoMeter, OpenReadAndSetSayCommunicationFailedOncePerPress)
     ASSERT_EQ(boxes.boxes.size(), 2u);
     QTest::mouseClick(form.SetButton(), Qt::LeftButton);
     ASSERT_EQ(boxes.boxes.size(), 3u);
-    for (const MessageRecord& box : boxes.boxes) {
-        EXPECT_EQ(box.text, "Communication failed!");
-        EXPECT_EQ(box.caption, "Warning");
-        EXPECT_EQ(box.icon, MsgIcon::Stop);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(boxes.boxes[i].text, "Communication failed!");
+        EXPECT_EQ(boxes.boxes[i].caption, "Warning");
+        EXPECT_EQ(boxes.boxes[i].icon, MsgIcon::Stop);
     }
+    EXPECT_EQ(boxes.boxes[2].text, "Please read the parameters from the meter first!");
+    EXPECT_EQ(boxes.boxes[2].icon, MsgIcon::Exclamation);
     EXPECT_EQ(form.Grid()->GetCellText(2, 1), "");
     EXPECT_TRUE(meter.sim.Log().empty());
 }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -208,17 +209,150 @@ TEST_F(SetParmFormTest, ReadShowsWhatTheMeterHoldsInTheInitialColumn)
         SCOPED_TRACE(testing::Message() << c.start << " " << c.shown.join(",").toStdString());
         meter.sim.ClearLog();
         meter.sim.SetRegisters(c.start, c.regs);
-        const QStringList settingsBefore = Settings(c.group);
         Press(form.ReadButton(c.group));
         const auto log = meter.sim.Log();
         ASSERT_EQ(log.size(), 1u);
         ExpectRequest(log[0], 3, c.start, static_cast<int>(c.regs.size()));
+        // No setting was edited: every one shows what the meter holds, ready to go back.
         for (int row = 1; row < Grid(c.group).GetRowCount(); ++row) {
             EXPECT_EQ(Initial(c.group, row), c.shown[row - 1]) << "row " << row;
-            EXPECT_EQ(Setting(c.group, row), settingsBefore[row - 1]) << "row " << row;
+            EXPECT_EQ(Setting(c.group, row), c.shown[row - 1]) << "row " << row;
         }
     }
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The technician reads, changes one setting and presses Set: what was not touched goes back as
+// the meter holds it (a meter at address 5 stays at 5). A setting edited before the Read keeps
+// the operator's value.
+TEST_F(SetParmFormTest, SetWritesBackWhatTheOperatorDidNotTouch)
+{
+    const struct
+    {
+        const char* name;
+        Group group;
+        int start;
+        std::vector<int> meterHolds;
+        std::vector<Edit> before; // edited before the Read
+        std::vector<Edit> after;  // edited after it
+        std::vector<int> written;
+    } cases[] = {
+        {"CT only",
+         CSetParmForm::kSystemInfo,
+         200,
+         {5, 5, 1, 7, 8, 0},
+         {},
+         {{1, "40"}},
+         {5, 40, 1, 7, 8, 0}},
+        {"CT before the read",
+         CSetParmForm::kSystemInfo,
+         200,
+         {5, 5, 1, 7, 8, 0},
+         {{1, "40"}},
+         {},
+         {5, 40, 1, 7, 8, 0}},
+        {"return time 1",
+         CSetParmForm::kRelay,
+         212,
+         {1, 30, 1, 60},
+         {},
+         {{2, "10"}},
+         {1, 10, 1, 60}},
+        {"third voltage",
+         CSetParmForm::kPhaseAdjust,
+         209,
+         {0x8002, 0x0001, 0x0003},
+         {},
+         {{3, "", 5}},
+         {0x8002, 0x0001, 0x8003}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        meter.sim.SetRegisters(c.start, c.meterHolds);
+        form.OnInitialUpdate();
+        Apply(c.group, c.before);
+        Press(form.ReadButton(c.group));
+        Apply(c.group, c.after);
+        meter.sim.ClearLog();
+        Press(form.SetButton(c.group));
+        const auto log = meter.sim.Log();
+        ASSERT_EQ(log.size(), 2u);
+        ExpectRequest(log[0], 16, c.start, static_cast<int>(c.written.size()), c.written);
+        ExpectRequest(log[1], 3, c.start, static_cast<int>(c.written.size()));
+    }
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.Texts().join("|").toStdString();
+}
+
+// Defaults written over a meter's settings would move it to address 1 or 9600 baud: a group
+// whose settings were never filled from the meter connected now sends nothing.
+TEST_F(SetParmFormTest, SetBeforeAnyReadSendsNothing)
+{
+    for (Group group : kGroups) {
+        SCOPED_TRACE(group);
+        form.OnInitialUpdate();
+        boxes.boxes.clear();
+        meter.sim.ClearLog();
+        Press(form.SetButton(group));
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, "Please read the parameters from the meter first!");
+        EXPECT_EQ(boxes.boxes[0].caption, "Warning");
+        EXPECT_EQ(boxes.boxes[0].icon, MsgIcon::Exclamation);
+        EXPECT_TRUE(meter.sim.Log().empty());
+        // A Read of another group does not fill this one.
+        const Group other =
+            group == CSetParmForm::kRelay ? CSetParmForm::kSystemInfo : CSetParmForm::kRelay;
+        Press(form.ReadButton(other));
+        meter.sim.ClearLog();
+        Press(form.SetButton(group));
+        EXPECT_EQ(boxes.boxes.size(), 2u);
+        EXPECT_TRUE(meter.sim.Log().empty());
+    }
+}
+
+// What was read before a Stop and a new Connect, perhaps from another meter on the same port,
+// or at another device address, is not the meter connected now: neither its settings nor its
+// registers 203 and 204 are written to it.
+TEST_F(SetParmFormTest, ReadsBelongToTheirConnectionAndAddress)
+{
+    const std::string port = meter.sim.PortPath();
+    const auto reconnect = [&] {
+        g_SerialPort.Close();
+        return g_SerialPort.Open(port, 9600, 8, 0, 0);
+    };
+    const auto moveTo = [&](int address) {
+        meter.sim.SetAddress(address);
+        g_nDeviceAddr = address;
+        return true;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<bool()> change;
+    } cases[] = {{"reconnected", reconnect}, {"another address", [&] { return moveTo(2); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        meter.sim.SetRegisters(200, {1, 5, 0, 0x1111, 0x2222, 1});
+        form.OnInitialUpdate();
+        Press(form.ReadButton(CSetParmForm::kSystemInfo));
+        ASSERT_TRUE(c.change());
+        // Another meter: other registers 203 and 204.
+        meter.sim.SetRegisters(200, {1, 6, 1, 0x3333, 0x4444, 0});
+        boxes.boxes.clear();
+        meter.sim.ClearLog();
+        Press(form.SetButton(CSetParmForm::kSystemInfo));
+        EXPECT_EQ(boxes.Texts(), QStringList{"Please read the parameters from the meter first!"});
+        EXPECT_TRUE(meter.sim.Log().empty());
+
+        Press(form.ReadButton(CSetParmForm::kSystemInfo));
+        Apply(CSetParmForm::kSystemInfo, {{1, "7"}});
+        meter.sim.ClearLog();
+        Press(form.SetButton(CSetParmForm::kSystemInfo));
+        const auto log = meter.sim.Log();
+        ASSERT_EQ(log.size(), 2u);
+        ExpectRequest(log[0], 16, 200, 6, {1, 7, 1, 0x3333, 0x4444, 0});
+        EXPECT_EQ(log[0].address, g_nDeviceAddr);
+        moveTo(1);
+    }
 }
 
 TEST_F(SetParmFormTest, SetWritesTheWholeBlockThenReadsItBack)
@@ -227,39 +361,33 @@ TEST_F(SetParmFormTest, SetWritesTheWholeBlockThenReadsItBack)
     const struct
     {
         Group group;
-        bool readFirst; // an earlier Read supplies registers 203 and 204
         std::vector<Edit> edits;
         int start;
         std::vector<int> written;
         QStringList shown;
     } cases[] = {
+        // Registers 203 and 204 go back as the Read found them.
         {CSetParmForm::kSystemInfo,
-         true,
          {{1, "10000"}, {2, "", 1}, {3, "1"}, {4, "", 1}},
          200,
          {1, 10000, 1, 0x1234, 0xABCD, 1},
          {"10000", "3P3W", "1", "9600 "}},
-        // Without an earlier Read the block is read first for registers 203 and 204.
         {CSetParmForm::kSystemInfo,
-         false,
          {{1, "7"}, {2, "", 0}, {3, "1xyz"}, {4, "", 1}},
          200,
          {1, 7, 0, 0x1234, 0xABCD, 1},
          {"7", "3P4W", "1", "9600 "}},
         {CSetParmForm::kRelay,
-         false,
          {{1, "", 1}, {2, "120"}, {3, "", 0}, {4, "15s"}},
          212,
          {1, 120, 0, 15},
          {"Alarm", "120", "Remote", "15"}},
         {CSetParmForm::kRelay,
-         false,
-         {{1, "", 0}, {2, "abc"}, {3, "", 1}, {4, "0"}},
+         {{1, "", 0}, {2, ""}, {3, "", 1}, {4, "2.5"}},
          212,
-         {0, 0, 1, 0},
-         {"Remote", "0", "Alarm", "0"}},
+         {0, 0, 1, 2},
+         {"Remote", "0", "Alarm", "2"}},
         {CSetParmForm::kPhaseAdjust,
-         false,
          {{1, "", 3}, {2, "", 0}, {3, "", 5}},
          209,
          {0x8002, 0x0001, 0x8003},
@@ -268,24 +396,23 @@ TEST_F(SetParmFormTest, SetWritesTheWholeBlockThenReadsItBack)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << " " << c.shown.join(",").toStdString());
         form.OnInitialUpdate();
-        if (c.readFirst)
-            Press(form.ReadButton(c.group));
+        Press(form.ReadButton(c.group));
         Apply(c.group, c.edits);
         meter.sim.ClearLog();
         Press(form.SetButton(c.group));
 
         const auto log = meter.sim.Log();
-        const std::size_t w = c.group == CSetParmForm::kSystemInfo && !c.readFirst ? 1 : 0;
-        ASSERT_EQ(log.size(), w + 2);
-        if (w)
-            ExpectRequest(log[0], 3, c.start, static_cast<int>(c.written.size()));
-        ExpectRequest(log[w], 16, c.start, static_cast<int>(c.written.size()), c.written);
-        ExpectRequest(log[w + 1], 3, c.start, static_cast<int>(c.written.size()));
+        ASSERT_EQ(log.size(), 2u);
+        ExpectRequest(log[0], 16, c.start, static_cast<int>(c.written.size()), c.written);
+        ExpectRequest(log[1], 3, c.start, static_cast<int>(c.written.size()));
         // The write waits 300 ms before the read-back.
-        EXPECT_GE(log[w + 1].time - log[w].time, std::chrono::milliseconds(290));
+        EXPECT_GE(log[1].time - log[0].time, std::chrono::milliseconds(290));
         EXPECT_EQ(meter.sim.Registers(c.start, static_cast<int>(c.written.size())), c.written);
-        for (int row = 1; row < Grid(c.group).GetRowCount(); ++row)
+        // Both columns show what the meter now holds ("1xyz" became "1").
+        for (int row = 1; row < Grid(c.group).GetRowCount(); ++row) {
             EXPECT_EQ(Initial(c.group, row), c.shown[row - 1]) << "row " << row;
+            EXPECT_EQ(Setting(c.group, row), c.shown[row - 1]) << "row " << row;
+        }
     }
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.Texts().join("|").toStdString();
 }
@@ -346,7 +473,9 @@ TEST_F(SetParmFormTest, RefusalsSendNothingAndKeepTheCells)
         {CSetParmForm::kSystemInfo, {{1, ""}}, ct, MsgIcon::Exclamation},
         {CSetParmForm::kSystemInfo, {{3, "0"}}, addr, MsgIcon::Exclamation},
         {CSetParmForm::kSystemInfo, {{3, "248"}}, addr, MsgIcon::Exclamation},
-        {CSetParmForm::kSystemInfo, {{3, "abc"}}, addr, MsgIcon::Exclamation},
+        {CSetParmForm::kSystemInfo, {{3, "abc"}}, "\"abc\" is not a number!", MsgIcon::Exclamation},
+        {CSetParmForm::kRelay, {{2, "abc"}}, "\"abc\" is not a number!", MsgIcon::Exclamation},
+        {CSetParmForm::kRelay, {{4, " -"}}, "\" -\" is not a number!", MsgIcon::Exclamation},
         // The first failing check wins.
         {CSetParmForm::kSystemInfo, {{1, "0"}, {3, "0"}}, ct, MsgIcon::Exclamation},
         {CSetParmForm::kRelay, {{2, "121"}}, time1, MsgIcon::Exclamation},
@@ -379,7 +508,8 @@ TEST_F(SetParmFormTest, RefusalsSendNothingAndKeepTheCells)
     }
 }
 
-TEST(SetParmFormNoMeter, EveryButtonSaysCommunicationFailedOncePerPress)
+// Read says "Communication failed!"; Set, with nothing read, asks for a Read first.
+TEST(SetParmFormNoMeter, EveryButtonSaysWhyOncePerPress)
 {
     SimulatedMeter meter(false);
     ASSERT_TRUE(meter.ok);
@@ -391,12 +521,15 @@ TEST(SetParmFormNoMeter, EveryButtonSaysCommunicationFailedOncePerPress)
     for (Group group : kGroups) {
         for (QPushButton* button : {form.ReadButton(group), form.SetButton(group)}) {
             SCOPED_TRACE(testing::Message() << group << " " << button->text().toStdString());
+            const bool read = button == form.ReadButton(group);
             boxes.boxes.clear();
             QTest::mouseClick(button, Qt::LeftButton);
             ASSERT_EQ(boxes.boxes.size(), 1u);
-            EXPECT_EQ(boxes.boxes[0].text, "Communication failed!");
+            EXPECT_EQ(boxes.boxes[0].text,
+                      read ? "Communication failed!"
+                           : "Please read the parameters from the meter first!");
             EXPECT_EQ(boxes.boxes[0].caption, "Warning");
-            EXPECT_EQ(boxes.boxes[0].icon, MsgIcon::Stop);
+            EXPECT_EQ(boxes.boxes[0].icon, read ? MsgIcon::Stop : MsgIcon::Exclamation);
             for (int row = 1; row < form.Grid(group)->GetRowCount(); ++row)
                 EXPECT_EQ(form.Grid(group)->GetCellText(row, 1), "");
         }

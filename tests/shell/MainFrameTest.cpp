@@ -291,22 +291,55 @@ TEST_F(MainFrameTest, BusyPortSaysWhy)
     EXPECT_TRUE(boxes.boxes[0].detail.contains(QStringLiteral("another program")));
 }
 
-TEST_F(MainFrameTest, WrongAddressFailsTheLinkTestAndKeepsThePortOpen)
+// While the dialog is open after a failed link test the port stays open for a Retry; once the
+// dialog ends without a passed test the port is closed, and the pane and commands say so.
+TEST_F(MainFrameTest, WrongAddressFailsTheLinkTestAndCancelClosesThePort)
 {
     BoxRecorder boxes;
     boxes.answers = {MsgResult::Retry, MsgResult::Cancel};
     auto frame = MakeFrame();
-    EXPECT_NE(Connect(*frame, {}, QStringLiteral("2")), QDialog::Accepted);
+    bool openInDialog = false;
+    frame->SetDialogRunner([&](CCommSetDlg& dlg) {
+        dlg.AddressEdit()->setText(QStringLiteral("2"));
+        dlg.OnConnect();
+        openInDialog = g_pPort->IsOpen();
+        return static_cast<int>(QDialog::Rejected); // the operator presses Cancel
+    });
+    frame->OnConnect();
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].text, "Communication failed!");
     EXPECT_EQ(boxes.boxes[0].buttons, MsgButtons::RetryCancel);
-    EXPECT_TRUE(g_pPort->IsOpen()) << "the port stays open with the new settings";
-    // Cancel stored nothing.
-    EXPECT_EQ(g_nDeviceAddr, 1);
+    EXPECT_TRUE(openInDialog) << "the port stays open with the new settings for a Retry";
+
+    EXPECT_FALSE(g_pPort->IsOpen());
     EXPECT_EQ(frame->ConnectionText(), "\tNo Connection");
+    EXPECT_TRUE(frame->ConnectAction()->isEnabled());
+    EXPECT_FALSE(frame->StopAction()->isEnabled());
+    EXPECT_EQ(g_nDeviceAddr, 1); // Cancel stored nothing
     // Both link tests went out to address 2.
-    for (const SimRequest& r : sim.Log())
+    const std::vector<SimRequest> log = sim.Log();
+    EXPECT_EQ(log.size(), 2u);
+    for (const SimRequest& r : log)
         EXPECT_EQ(r.address, 2);
+}
+
+// The --connect start-up path runs the dialog's Connect directly: with no port listed it opens
+// nothing and says nothing.
+TEST_F(MainFrameTest, ConnectWithNoPortListedOpensNothing)
+{
+    BoxRecorder boxes;
+    auto frame = MakeFrame();
+    frame->SetDialogRunner([](CCommSetDlg& dlg) {
+        dlg.PortList()->clear();
+        dlg.OnConnect();
+        return dlg.result();
+    });
+    frame->OnConnect();
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_FALSE(g_pPort->IsOpen());
+    EXPECT_EQ(frame->ConnectionText(), "\tNo Connection");
+    EXPECT_TRUE(frame->ConnectAction()->isEnabled());
+    EXPECT_TRUE(sim.Log().empty());
 }
 
 TEST_F(MainFrameTest, SilentMeterRetryThenSucceeds)

@@ -364,12 +364,14 @@ TEST(MonitorForms, SecondInitialUpdateRebuildsWithoutDuplicates)
 }
 
 // Replies the form must not show: none at all (the meter stopped answering), a cut-off frame,
-// a damaged one, an exception and an answer of another kind. Every cell keeps its last value,
-// no message is shown, and polling goes on: the meter's next good reply is shown.
+// a damaged one, an exception, an answer of another kind and a good frame from another device
+// address. Every cell keeps its last value, no message is shown, and polling goes on: the
+// meter's next good reply is shown.
 TEST(MonitorForms, FailedRepliesLeaveTheLastValues)
 {
-    const SimFault faults[] = {SimFault::NoReply, SimFault::Truncated, SimFault::BadCrc,
-                               SimFault::Exception, SimFault::WrongFunction};
+    const SimFault faults[] = {SimFault::NoReply,       SimFault::Truncated,
+                               SimFault::BadCrc,        SimFault::Exception,
+                               SimFault::WrongFunction, SimFault::OtherAddress};
     for (const FormKind& k : Kinds()) {
         SCOPED_TRACE(k.name);
         SimulatedMeter meter;
