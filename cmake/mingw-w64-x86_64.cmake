@@ -21,7 +21,7 @@ set(ENV{PKG_CONFIG_LIBDIR} /usr/${mingw_triplet}/lib/pkgconfig)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-find_program(KRV68_WINE NAMES wine64 wine)
+find_program(KRV68_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 if(KRV68_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${KRV68_WINE})
 endif()

@@ -62,6 +62,7 @@ private:
     std::string m_portName;
 #ifdef _WIN32
     void* m_handle = nullptr; // the port's HANDLE; never INVALID_HANDLE_VALUE
+    void* m_claim = nullptr;  // the named mutex that marks the port as ours
 #else
     int m_fd = -1;
 #endif

@@ -1,6 +1,7 @@
 #include "SerialPort.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -69,6 +70,23 @@ COMMTIMEOUTS FirstBytesTimeouts(int intervalMs, int perByteMs, int waitMs)
     return t;
 }
 
+// Serial drivers refuse a second open of a port, but not every system does (Wine shares its
+// devices), so a port is also claimed by a named mutex, as flock claims it on Linux. False
+// when another holder has the claim; *claim is the mutex (null if none could be made).
+bool ClaimPort(const std::string& devicePath, HANDLE* claim)
+{
+    std::string name = "KRV68 serial port " + devicePath;
+    for (char& c : name)
+        c = c == '\\' ? '/' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    *claim = ::CreateMutexA(nullptr, FALSE, name.c_str());
+    if (*claim && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+        ::CloseHandle(*claim);
+        *claim = nullptr;
+        return false;
+    }
+    return true;
+}
+
 void ClearError(HANDLE h)
 {
     DWORD errors = 0;
@@ -91,8 +109,9 @@ bool SerialPort::Open(const std::string& name, unsigned baud, int byteSize, int 
     }
     if (name != m_portName) {
         // No sharing: another program holding the port keeps it.
-        const HANDLE h = ::CreateFileA(DevicePath(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                                       nullptr, OPEN_EXISTING, 0, nullptr);
+        const std::string path = DevicePath(name);
+        const HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                       OPEN_EXISTING, 0, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
             m_lastError = ErrnoFor(::GetLastError());
             return false;
@@ -105,8 +124,15 @@ bool SerialPort::Open(const std::string& name, unsigned baud, int byteSize, int 
             ::CloseHandle(h);
             return false;
         }
+        HANDLE claim = nullptr;
+        if (!ClaimPort(path, &claim)) {
+            m_lastError = EBUSY;
+            ::CloseHandle(h);
+            return false;
+        }
         Close();
         m_handle = h;
+        m_claim = claim;
         m_portName = name;
     }
     m_lastError = 0;
@@ -146,7 +172,10 @@ void SerialPort::Close()
     if (!IsOpen())
         return;
     ::CloseHandle(Native(m_handle));
+    if (m_claim)
+        ::CloseHandle(Native(m_claim));
     m_handle = nullptr;
+    m_claim = nullptr;
     m_portName.clear();
 }
 
