@@ -2,7 +2,8 @@
 
 #include <csignal>
 
-// Ctrl+C (SIGINT) and SIGTERM as a request to stop: while an instance lives, either signal
+// Ctrl+C (SIGINT) and SIGTERM (on Windows: Ctrl+C, Ctrl+Break and closing the console, in
+// StopSignalWin32.cpp) as a request to stop: while an instance lives, either signal
 // only marks the request, so a command finishes the exchange and the row it is on and ends
 // cleanly. Waits wake as soon as the signal arrives, whichever thread took it. One instance
 // at a time; the previous handlers come back when it ends.
@@ -20,6 +21,7 @@ public:
     // The same as the signal, from the program itself.
     void Request();
 
+#ifndef _WIN32
 private:
     struct sigaction m_oldInt
     {
@@ -27,4 +29,5 @@ private:
     struct sigaction m_oldTerm
     {
     };
+#endif
 };

@@ -12,6 +12,8 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   xvfb xauth x11-apps imagemagick
   fonts-noto-cjk fonts-dejavu-core
+  g++-mingw-w64-x86-64-posix googletest wine64
+  desktop-file-utils dpkg-dev
 )
 
 missing=()

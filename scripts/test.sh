@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build, the
-# address + undefined sanitizer build, and a short run of each fuzzer.
+# address + undefined sanitizer build, the Windows build under Wine, the Debian package,
+# and a short run of each fuzzer. KRV68_WINDOWS=0 leaves the Windows build out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -9,6 +10,11 @@ jobs=$(nproc)
 
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j "$jobs")
+
+if [ "${KRV68_WINDOWS:-1}" != 0 ]; then
+  scripts/windows-test.sh build build-win
+fi
+scripts/package-test.sh build
 
 scripts/build.sh build-asan -DKRV68_SANITIZE=ON -DKRV68_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

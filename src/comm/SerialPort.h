@@ -5,7 +5,8 @@
 #include <functional>
 #include <string>
 
-// A serial port over POSIX termios. Open is exclusive; Read returns at once when nothing has
+// A serial port: POSIX termios on Linux (SerialPort.cpp), the Win32 communication API on
+// Windows (SerialPortWin32.cpp). Open is exclusive; Read returns at once when nothing has
 // arrived and otherwise reads until the buffer is full or the line stays quiet for the
 // interval time-out; Write purges the input first, so only the reply to the latest request can
 // ever be read, and returns once the request has left the port (drained), so that nothing
@@ -30,10 +31,15 @@ public:
     // Opening the name already held only reconfigures the line. A failed open keeps the
     // port already held and leaves the reason in LastError(): the errno of the open, EBUSY
     // when another user holds the line, ENOTTY for a path that is not a terminal, EINVAL
-    // for baud 0.
+    // for baud 0. On Windows a COM name of any number opens (COM10 as \\.\COM10) and the
+    // system's reason is given as the nearest of these numbers.
     bool Open(const std::string& name, unsigned baud, int byteSize, int parity, int stopBits);
     void Close() override;
+#ifdef _WIN32
+    bool IsOpen() const override { return m_handle != nullptr; }
+#else
     bool IsOpen() const override { return m_fd >= 0; }
+#endif
     int Write(const Byte* buf, int len) override;
     int Read(Byte* buf, int size) override;
 
@@ -58,7 +64,12 @@ private:
     void Notify(Direction direction, const Byte* buf, int len) const;
 
     std::string m_portName;
+#ifdef _WIN32
+    void* m_handle = nullptr; // the port's HANDLE; never INVALID_HANDLE_VALUE
+    void* m_claim = nullptr;  // the named mutex that marks the port as ours
+#else
     int m_fd = -1;
+#endif
     int m_intervalMs = 0;
     int m_perByteMs = 0;
     unsigned m_baud = 9600;

@@ -5,7 +5,6 @@
 #include "OperatingMode.h"
 #include "ProgramFont.h"
 #include "comm/CommSetDlg.h"
-#include "sim/MeterSimulator.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -44,17 +43,21 @@ int CKRV68App::Run(int argc, char** argv)
     const QCommandLineOption open(QStringLiteral("open"),
                                   QStringLiteral("Open the view named TEXT (for example Energy)."),
                                   QStringLiteral("TEXT"));
-    parser.addOptions({simulate, port, selectMode, autoConnect, open});
+    QList<QCommandLineOption> options;
+    if (CBuiltInMeter::Available())
+        options << simulate;
+    options << port << selectMode << autoConnect << open;
+    parser.addOptions(options);
     parser.process(app);
 
     PortChoices ports;
-    if (parser.isSet(simulate)) {
-        m_simulator = std::make_unique<MeterSimulator>(1);
-        if (!m_simulator->Start()) {
+    if (CBuiltInMeter::Available() && parser.isSet(simulate)) {
+        const std::string path = m_meter.Start();
+        if (path.empty()) {
             std::fprintf(stderr, "krv68: cannot start the simulated meter\n");
             return 1;
         }
-        ports.extraPorts << QString::fromStdString(m_simulator->PortPath());
+        ports.extraPorts << QString::fromStdString(path);
         ports.preselect = ports.extraPorts.last();
     }
     if (parser.isSet(port)) {

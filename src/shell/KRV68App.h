@@ -1,13 +1,12 @@
 #pragma once
 
-#include <memory>
-
-class MeterSimulator;
+#include "BuiltInMeter.h"
 
 // The application: reads the command line, optionally runs the mode dialog, starts the
 // built-in simulated meter when asked, and shows the main frame.
 //
-//   --simulate      serve a simulated KRV68 on a pseudo-terminal and preselect it
+//   --simulate      serve a simulated KRV68 on a pseudo-terminal and preselect it (not on
+//                   Windows)
 //   --port PATH     offer PATH in the connection dialog and preselect it
 //   --select-mode   ask for customer or internal mode before the main frame is built
 class CKRV68App
@@ -18,5 +17,5 @@ public:
     int Run(int argc, char** argv);
 
 private:
-    std::unique_ptr<MeterSimulator> m_simulator;
+    CBuiltInMeter m_meter;
 };
