@@ -5,8 +5,10 @@
 #include "tests/support/FormTestSupport.h"
 #include "widgets/CGridCtrl.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -256,7 +258,14 @@ TEST(RMSAdjustForm, RunsEndWithTheirMessage)
         {"no signal during a gain calibration", Command::GainCalib,
          [](CRMSAdjustForm&, MeterSimulator& s) { s.SetSource(0, 0, 0, 50); }, "未加载信号！"},
         {"dead-zone settings during a calibration", Command::GainCalib,
-         [](CRMSAdjustForm& f, MeterSimulator&) { f.CommandButton(Command::DeadZone)->click(); },
+         [](CRMSAdjustForm& f, MeterSimulator&) {
+             // The modal dead-zone dialog opens once the run has stopped; close it.
+             QTimer::singleShot(0, [] {
+                 if (WaitUntil([] { return QApplication::activeModalWidget() != nullptr; }))
+                     QApplication::activeModalWidget()->close();
+             });
+             f.CommandButton(Command::DeadZone)->click();
+         },
          nullptr},
     };
     for (const Case& c : cases) {
