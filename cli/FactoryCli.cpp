@@ -29,7 +29,8 @@ void AddPointOptions(CLI::App* cmd, FactoryPointOptions& p, bool withPf)
     cmd->add_option("--voltage-step", p.voltageStep, "20% 50% 80% 100% 120% (default 100%)");
     cmd->add_option("--current-step", p.currentStep, "5% 20% 50% 80% 100% 120% (default 20%)");
     if (withPf)
-        cmd->add_option("--pf", p.pf, "1.0 0.866L 0.5L 0.866C 0.5C (default 1.0)");
+        cmd->add_option("--pf", p.pf,
+                        "1.0 0.866L 0.5L 0.866C 0.5C (default 1.0; 0.5L for calibrate phase)");
     cmd->add_option("--count", p.count,
                     "Meter-test ticks; the last is printed and judged (default 1)");
     cmd->add_option("--interval", p.intervalMs,
