@@ -39,7 +39,8 @@ std::optional<Calib::TickResult> FactoryRunner::MeterTest(int count, bool settle
     return tick;
 }
 
-FactoryRunner::Calibration FactoryRunner::Calibrate(Calib::RunMode mode)
+FactoryRunner::Calibration FactoryRunner::Calibrate(Calib::RunMode mode,
+                                                    const std::function<void(int)>& progress)
 {
     Calibration c;
     if (mode == Calib::RunMode::Gain) {
@@ -58,6 +59,8 @@ FactoryRunner::Calibration FactoryRunner::Calibrate(Calib::RunMode mode)
         if (!first)
             Wait();
         const Calib::TickResult tick = Tick();
+        if (progress && tick.showVerdicts)
+            progress(static_cast<int>(m_run.Samples().samples));
         if (tick.next == Calib::Next::ReadCoefficients)
             break;
         if (tick.next == Calib::Next::Stop) {

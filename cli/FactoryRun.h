@@ -5,6 +5,7 @@
 #include "factory/CalibrationRun.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 
 // The workbench's runs on a MeterLink: the same CalibrationRun decides, tick by tick; here a
@@ -34,8 +35,9 @@ public:
     };
 
     // A gain (RunMode::Gain) or phase (RunMode::Phase) calibration: the enable writes for a
-    // gain run, ten samples, the coefficient block, the write the run computes.
-    Calibration Calibrate(Calib::RunMode mode);
+    // gain run, ten samples, the coefficient block, the write the run computes. `progress`,
+    // when given, hears the number of samples taken after each one.
+    Calibration Calibrate(Calib::RunMode mode, const std::function<void(int)>& progress = {});
 
 private:
     // One tick: the measurement block read and handed to the run.

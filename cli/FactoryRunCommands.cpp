@@ -151,7 +151,17 @@ int RunFactoryCalibrate(const GlobalOptions& options, const std::string& what,
     if (!link)
         return code;
     FactoryRunner runner(*link, point, pointOptions.intervalMs);
-    const FactoryRunner::Calibration c = runner.Calibrate(mode);
+    // The samples counted on a terminal; the line is ended however the run ends.
+    bool counting = false;
+    std::function<void(int)> progress;
+    if (io.errIsTerminal)
+        progress = [&](int samples) {
+            io.err << "\rsample " << samples << '/' << Calib::kSamplesPerCalibration << std::flush;
+            counting = true;
+        };
+    const FactoryRunner::Calibration c = runner.Calibrate(mode, progress);
+    if (counting)
+        io.err << '\n' << std::flush;
     if (c.status == FactoryRunner::Calibration::Refused)
         return Fail(io, kExitVerdict,
                     std::string(c.notice ? c.notice->text : "") + " nothing was written");
