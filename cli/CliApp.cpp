@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "ConnectionTexts.h"
+#include "FactoryCli.h"
 #include "MonitorBlocks.h"
 #include "SettingGroups.h"
 
@@ -13,7 +14,9 @@ namespace {
 
 constexpr const char* kFooter =
     "Exit codes: 0 done; 1 the meter did not answer or answered wrongly; 2 bad usage or\n"
-    "refused input (then nothing was sent). Run 'krv68ctl COMMAND --help' for a command.";
+    "refused input (then nothing was sent); 3 (factory) done, but a verdict is NG or a\n"
+    "calibration was refused. Run 'krv68ctl COMMAND --help' for a command; 'krv68ctl factory\n"
+    "--help' shows how a production line scripts a meter.";
 
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b)
 {
@@ -128,6 +131,9 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
     relayCmd->add_option("N", relay, "0 (DO0) or 1 (DO1)")->required();
     relayCmd->add_option("STATE", state, "on or off")->required();
 
+    FactoryArgs factoryArgs;
+    CLI::App* factory = AddFactoryCommands(app, factoryArgs);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -153,6 +159,8 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
         return RunClear(o, block, yes, io);
     if (app.got_subcommand(relayCmd))
         return RunRelay(o, relay, state, io);
+    if (app.got_subcommand(factory))
+        return RunFactory(*factory, o, factoryArgs, io);
     return kExitRefused;
 }
 

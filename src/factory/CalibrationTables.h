@@ -41,6 +41,7 @@ struct QuantityRow
     const char* item;
     const char* unit;
     const char* allowed; // per cent; empty for the frequency row, judged by its own rule
+    const char* label;   // the English name: the English report's item, krv68ctl's row name
 };
 
 // Index 0 is grid row 1.

@@ -5,6 +5,7 @@
 #include "factory/DeadZoneDlg.h"
 #include "factory/RunTestReport.h"
 #include "factory/StdSourceDlg.h"
+#include "factory/WorkbenchCells.h"
 #include "shell/DialogUnits.h"
 #include "shell/MessageBox.h"
 #include "views/ColumnFit.h"
@@ -124,12 +125,10 @@ void CRMSAdjustForm::BuildGrid()
         m_grid->SetColumnWidth(w.col, w.pixels);
     m_grid->FillWindow(true);
 
-    for (int row = 1; row <= kQuantities; ++row) {
-        const QuantityRow& q = kQuantityRows[static_cast<std::size_t>(row - 1)];
-        m_grid->SetCellText(row, kColItem, Text(q.item));
-        m_grid->SetCellText(row, kColUnit, Text(q.unit));
-        m_grid->SetCellText(row, kColAllowed, Text(q.allowed));
-    }
+    const ReportCells initial = InitialCells();
+    for (int row = 1; row <= kQuantities; ++row)
+        for (const int col : {kColItem, kColUnit, kColAllowed})
+            m_grid->SetCellText(row, col, Text(initial[row][col]));
     // A stretched column too narrow for its texts in the program's font takes room from the
     // others; the grid still fills its place.
     const QFontMetrics fm = m_grid->fontMetrics();

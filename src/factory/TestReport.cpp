@@ -1,5 +1,6 @@
 #include "TestReport.h"
 
+#include "CalibrationTables.h"
 #include "GbkEncoder.h"
 
 #include <cerrno>
@@ -14,11 +15,6 @@ namespace {
 
 constexpr std::size_t kCellWidth = 14; // bytes of GBK; a longer cell is written whole
 constexpr std::string_view kIndent = "    ";
-
-// Column 1 of the English table, grid rows 1 to 19.
-constexpr std::array<std::string_view, kReportRows - 1> kEnglishLabels = {
-    "Ua", "Ub", "Uc", "Uab", "Ubc", "Uca", "Ia",  "Ib",  "Ic", "Pa",
-    "Pb", "Pc", "Qa", "Qb",  "Qc",  "PFa", "PFb", "PFc", "Fre"};
 
 // The English table's own header; its words start at byte columns 4, 17, 32, 46, 59, 71, 86,
 // 101 and 115.
@@ -143,7 +139,7 @@ void WriteEnglish(ReportWriter& w, const ReportCells& cells, const ReportSetting
     for (std::size_t r = 1; r < cells.size(); ++r) {
         w << kIndent;
         for (std::size_t c = 0; c < cells[r].size(); ++c)
-            w.Cell(c == 1 ? kEnglishLabels[r - 1] : std::string_view(cells[r][c]));
+            w.Cell(c == 1 ? Calib::kQuantityRows[r - 1].label : std::string_view(cells[r][c]));
         w << "\n";
     }
     w.Rule(117);

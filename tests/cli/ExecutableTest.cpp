@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,26 +19,40 @@ extern char** environ;
 
 namespace {
 
-// krv68ctl as a child process with its output in files.
+// A program (krv68ctl unless told) as a child process with its output in files.
 class Child
 {
 public:
-    Child(const std::vector<std::string>& args, const TempDir& dir)
-        : m_out(dir.File("stdout")), m_err(dir.File("stderr"))
+    struct Options
     {
-        std::vector<char*> argv{const_cast<char*>(KRV68CTL_PATH)};
+        const char* program = KRV68CTL_PATH;
+        std::string name = "krv68ctl"; // its output files are name.out and name.err
+        std::string input = "/dev/null";
+        bool newSession = false; // without a controlling terminal
+    };
+
+    Child(const std::vector<std::string>& args, const TempDir& dir) : Child(args, dir, Options()) {}
+    Child(const std::vector<std::string>& args, const TempDir& dir, const Options& o)
+        : m_out(dir.File(o.name + ".out")), m_err(dir.File(o.name + ".err"))
+    {
+        std::vector<char*> argv{const_cast<char*>(o.program)};
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 0, o.input.c_str(), O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
         posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
-        if (posix_spawn(&m_pid, KRV68CTL_PATH, &actions, nullptr, argv.data(), environ) != 0)
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        if (o.newSession)
+            posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+        if (posix_spawn(&m_pid, o.program, &actions, &attr, argv.data(), environ) != 0)
             m_pid = -1;
+        posix_spawnattr_destroy(&attr);
         posix_spawn_file_actions_destroy(&actions);
     }
 
@@ -141,6 +157,91 @@ TEST_F(ExecutableTest, ScanShowsNoProgressWhenStandardErrorIsAFile)
         << m_err;
     EXPECT_EQ(m_out, "device 1 at 9600 baud\n");
     EXPECT_EQ(m_err.find('\r'), std::string::npos);
+}
+
+TEST_F(ExecutableTest, FactoryWithoutPasswordOrTerminalSendsNothing)
+{
+    ::unsetenv("KRV68_FACTORY_PASSWORD");
+    Child::Options o;
+    o.newSession = true;
+    Child child({"--port", Port(), "factory", "info"}, m_dir, o);
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Wait(), 2);
+    EXPECT_EQ(child.Err(), "krv68ctl: the factory commands need the internal-mode password: type "
+                           "it when asked on a terminal, or set KRV68_FACTORY_PASSWORD\n");
+    EXPECT_TRUE(m_sim.Log().empty());
+
+    EXPECT_EQ(Exec({"factory", "--help"}), 0);
+    EXPECT_NE(m_out.find("krv68ctl factory calibrate phase"), std::string::npos);
+}
+
+// scripts/factory-line.sh drives krv68-sim, a meter with errors, from restore to report; the
+// standard source is the simulator's, moved through its standard input.
+TEST_F(ExecutableTest, FactoryLineScriptTakesAMeterWithErrorsToAPassingReport)
+{
+    const std::string fifo = m_dir.File("source");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int keepOpen = ::open(fifo.c_str(), O_RDWR); // the simulator's input never ends
+    ASSERT_GE(keepOpen, 0);
+    Child::Options simOptions;
+    simOptions.program = KRV68SIM_PATH;
+    simOptions.name = "sim";
+    simOptions.input = fifo;
+    Child sim({"--meter-error", "3,-2,1.5", "--source", "220,1,0,50"}, m_dir, simOptions);
+    ASSERT_TRUE(sim.Started());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Lines(sim.Out()).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(Lines(sim.Out()).empty());
+    const std::string port = Lines(sim.Out()).front();
+
+    // Plays the operator at the standard source: one command, then wait for it to be taken.
+    const std::string setSource = m_dir.File("set-source");
+    {
+        std::ofstream helper(setSource);
+        helper
+            << "#!/bin/sh\n"
+            << "log=" << m_dir.File("sim.err") << "\n"
+            << "n=$(grep -c '^krv68-sim: source' \"$log\" || true)\n"
+            << "printf 'source %s,%s,%s,50\\n' \"$1\" \"$2\" \"$3\" > " << fifo << "\n"
+            << "for i in $(seq 600); do\n"
+            << "  [ \"$(grep -c '^krv68-sim: source' \"$log\" || true)\" -gt \"$n\" ] && exit 0\n"
+            << "  sleep 0.05\n"
+            << "done\n"
+            << "exit 1\n";
+    }
+    ::chmod(setSource.c_str(), 0755);
+    ::setenv("KRV68CTL_PORT", port.c_str(), 1);
+    ::setenv("KRV68_FACTORY_PASSWORD", "torvenlamp", 1);
+    ::setenv("KRV68CTL", KRV68CTL_PATH, 1);
+    ::setenv("KRV68_SET_SOURCE", setSource.c_str(), 1);
+    ::setenv("KRV68_INTERVAL_MS", "0", 1);
+    const std::string report = m_dir.File("68012345.txt");
+    Child::Options scriptOptions;
+    scriptOptions.program = "/bin/sh";
+    scriptOptions.name = "script";
+    Child script({KRV68_SCRIPT_DIR "/factory-line.sh", report}, m_dir, scriptOptions);
+    ASSERT_TRUE(script.Started());
+    const int code = script.Wait();
+    for (const char* name : {"KRV68CTL_PORT", "KRV68_FACTORY_PASSWORD", "KRV68CTL",
+                             "KRV68_SET_SOURCE", "KRV68_INTERVAL_MS"})
+        ::unsetenv(name);
+    sim.Signal(SIGTERM);
+    EXPECT_EQ(sim.Wait(), 0);
+    ::close(keepOpen);
+
+    EXPECT_EQ(code, 0) << script.Out() << script.Err();
+    const std::vector<std::string> out = Lines(script.Out());
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), "保存成功! report appended to " + report);
+    // The meter test and the report's test: every row OK.
+    const std::string all = script.Out();
+    const std::size_t first = all.find("\nresult: OK\n");
+    ASSERT_NE(first, std::string::npos) << all;
+    EXPECT_NE(all.find("\nresult: OK\n", first + 1), std::string::npos) << all;
+    const std::string text = ReadFile(report);
+    EXPECT_EQ(text.find("NG"), std::string::npos);
+    EXPECT_NE(text.find("S/N:68012345"), std::string::npos);
 }
 
 } // namespace
