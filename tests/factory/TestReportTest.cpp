@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -266,9 +268,9 @@ class ReportFile : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/krv68-report-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        dir = fs::temp_directory_path() / ("krv68-report-" + std::to_string(stamp));
+        ASSERT_TRUE(fs::create_directory(dir));
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -277,7 +279,7 @@ protected:
 
 TEST_F(ReportFile, TwoSavesToOneFileGiveTwoReportsBackToBack)
 {
-    const std::string path = dir / "20240815.txt";
+    const std::string path = (dir / "20240815.txt").string();
     const std::string earlier = "an earlier line\r\n";
     std::ofstream(path, std::ios::binary) << earlier;
     const std::string first = Report(TableFromFile(), false);
@@ -296,19 +298,26 @@ TEST_F(ReportFile, TwoSavesToOneFileGiveTwoReportsBackToBack)
 TEST_F(ReportFile, FailureGivesTheFileAndTheSystemsReason)
 {
     fs::create_directory(dir / "taken.txt");
+    // The reason is the system's own text: checked word for word where it is the C library's.
     struct Case
     {
         std::string path;
-        const char* reason;
-    } cases[] = {
-        {dir / "missing" / "1.txt", "No such file or directory"},
-        {dir / "taken.txt", "Is a directory"},
-        {"/dev/full", "No space left on device"}, // opens, but the write fails
+        const char* posixReason;
     };
+    std::vector<Case> cases = {
+        {(dir / "missing" / "1.txt").string(), "No such file or directory"},
+        {(dir / "taken.txt").string(), "Is a directory"},
+    };
+    if (fs::exists("/dev/full"))
+        cases.push_back({"/dev/full", "No space left on device"}); // opens, but the write fails
     for (const Case& c : cases) {
         std::string reason;
         EXPECT_FALSE(AppendReportFile(c.path, "report", reason)) << c.path;
-        EXPECT_EQ(reason, c.path + ": " + c.reason);
+        ASSERT_EQ(reason.rfind(c.path + ": ", 0), 0u) << reason;
+        EXPECT_GT(reason.size(), c.path.size() + 2) << reason;
+#ifndef _WIN32
+        EXPECT_EQ(reason, c.path + ": " + c.posixReason);
+#endif
     }
     EXPECT_FALSE(fs::exists(dir / "missing"));
 }
