@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 // A run of the calibration workbench as a plain object: the meter test, the gain calibration
 // and the phase calibration, each driven tick by tick by whoever owns the timer and the port
 // (the workbench form, or a command-line front end). The run decides; the owner sends the
@@ -41,7 +43,12 @@ struct Notice
     const char* caption;
     NoticeIcon icon;
 
-    friend bool operator==(const Notice&, const Notice&) = default;
+    // Equal texts, not equal pointers: a compiler need not merge the copies of one literal.
+    friend bool operator==(const Notice& a, const Notice& b)
+    {
+        return std::string_view(a.text) == b.text && std::string_view(a.caption) == b.caption &&
+               a.icon == b.icon;
+    }
 };
 
 inline constexpr Notice kNoticeNotUnity{"功率因数不为1.0！", "警告", NoticeIcon::Stop};
