@@ -1,5 +1,7 @@
 #include "Timestamp.h"
 
+#include "LocalTime.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -15,10 +17,11 @@ std::string IsoLocalTime(std::chrono::system_clock::time_point time)
     }
     const std::time_t t = static_cast<std::time_t>(seconds.count());
     std::tm local{};
-    localtime_r(&t, &local);
+    long offset = 0; // minutes east of UTC
+    if (!LocalTimeOf(t, local, offset))
+        return {};
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
-    const long offset = local.tm_gmtoff / 60; // minutes east of UTC
     const long magnitude = offset < 0 ? -offset : offset;
     char text[64];
     std::snprintf(text, sizeof text, "%s.%03d%c%02ld:%02ld", date, static_cast<int>(millis),

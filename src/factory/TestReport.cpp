@@ -2,6 +2,7 @@
 
 #include "CalibrationTables.h"
 #include "GbkEncoder.h"
+#include "comm/LocalTime.h"
 
 #include <cstdio>
 #include <cstring>
@@ -165,6 +166,14 @@ std::optional<std::string> BuildTestReport(const ReportCells& cells, const Repor
     else
         WriteChinese(writer, cells, settings, texts, when);
     return writer.Finish();
+}
+
+std::tm LocalTimeNow()
+{
+    std::tm local{};
+    long offset = 0;
+    LocalTimeOf(std::time(nullptr), local, offset);
+    return local;
 }
 
 std::string WithDefaultExtension(const std::string& path, std::string_view extension)

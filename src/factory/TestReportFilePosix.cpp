@@ -2,13 +2,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The report file and the local time on POSIX systems.
+// The report file on POSIX systems.
 
 namespace {
 
@@ -20,14 +19,6 @@ bool TakeBack(int fd, off_t size)
 }
 
 } // namespace
-
-std::tm LocalTimeNow()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
-}
 
 bool AppendReportFile(const std::string& path, std::string_view bytes, std::string& reason)
 {

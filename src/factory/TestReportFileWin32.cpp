@@ -3,10 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <ctime>
 #include <string>
 
-// The report file and the local time on Windows.
+// The report file on Windows.
 
 namespace {
 
@@ -44,14 +43,6 @@ void TakeBack(HANDLE file, LARGE_INTEGER size)
 }
 
 } // namespace
-
-std::tm LocalTimeNow()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_s(&local, &now);
-    return local;
-}
 
 bool AppendReportFile(const std::string& path, std::string_view bytes, std::string& reason)
 {
