@@ -182,9 +182,8 @@ bool ExchangeReadRegsAt(int address, int start, int count, int sleepMs, int* out
     SleepMs(sleepMs);
     Byte reply[kOneShotBuffer];
     const int received = g_SerialPort.Read(reply, kOneShotBuffer);
-    const bool good =
-        received > 0 &&
-        CheckReply(RequestKind::ReadRegs, address, reply, received, count, out, outSize);
+    const bool good = received > 0 && CheckReply(RequestKind::ReadRegs, address, reply, received,
+                                                 count, out, outSize);
     CountReply(good, address, 3, reply, received);
     return good;
 }

@@ -95,8 +95,8 @@ std::string Body(const Byte* f, int len, bool fromMaster)
     if (function & 0x80) {
         const int code = f[2];
         const std::string name = ModbusExceptionName(code);
-        return text + "exception " + std::to_string(code) + (name.empty() ? "" : " (" + name + ")") +
-               " to " + Function(function & 0x7F);
+        return text + "exception " + std::to_string(code) +
+               (name.empty() ? "" : " (" + name + ")") + " to " + Function(function & 0x7F);
     }
     text += Function(function);
     if (fromMaster && len == 8 && (CountedReply(function) || CountedRequest(function)))
@@ -132,7 +132,8 @@ int FindGoodFrame(const Byte* data, int len, int from, bool fromMaster)
 
 std::string NoFrame(int n)
 {
-    return Plural(n, "byte", "bytes") + " that form no frame";
+    return n == 1 ? std::string("1 byte that forms no frame")
+                  : std::to_string(n) + " bytes that form no frame";
 }
 
 void Append(FrameSummary& summary, const std::string& part, bool bad)
@@ -229,8 +230,9 @@ FrameSummary DescribeFrames(const Byte* data, int len, bool fromMaster)
         }
         // An unknown function: the whole rest is one frame when its CRC says so.
         if (need == 0 && left >= kMinFrame && FrameCrcGood(f, left) && !FunctionName(f[1] & 0x7F)) {
-            Append(summary, Device(f, fromMaster) + Function(f[1]) + ", " +
-                                Plural(left, "byte", "bytes") + ", CRC ok",
+            Append(summary,
+                   Device(f, fromMaster) + Function(f[1]) + ", " + Plural(left, "byte", "bytes") +
+                       ", CRC ok",
                    false);
             break;
         }

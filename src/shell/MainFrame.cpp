@@ -222,8 +222,7 @@ void CMainFrame::CreateLinkHealth()
     m_viewMenu->addAction(trafficAct);
 
     const auto showCounters = [this] {
-        m_countersPane->setText(
-            QString::fromStdString(FormatCounterPane(g_LinkHealth.Counters())));
+        m_countersPane->setText(QString::fromStdString(FormatCounterPane(g_LinkHealth.Counters())));
         m_countersPane->setMinimumWidth(m_countersPane->sizeHint().width());
     };
     connect(m_keeper, &CLinkKeeper::countersChanged, this, showCounters);

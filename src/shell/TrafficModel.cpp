@@ -7,8 +7,7 @@ CTrafficModel::CTrafficModel(QObject* parent, std::size_t capacity)
 {
 }
 
-template <typename Add>
-void CTrafficModel::Append(Add add)
+template <typename Add> void CTrafficModel::Append(Add add)
 {
     if (m_log.Full()) {
         beginRemoveRows({}, 0, 0);

@@ -37,8 +37,7 @@ public:
 
 private:
     // Makes room for one more line (dropping the oldest when full), then adds it with `add`.
-    template <typename Add>
-    void Append(Add add);
+    template <typename Add> void Append(Add add);
 
     TrafficLog m_log;
 };
