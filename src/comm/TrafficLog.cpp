@@ -13,6 +13,11 @@ TrafficLog::TrafficLog(std::size_t capacity) : m_capacity(capacity > 0 ? capacit
 
 bool TrafficLog::AddBlock(std::int64_t timeMs, bool sent, const Byte* data, int len)
 {
+    return Add(MakeBlockLine(timeMs, sent, data, len));
+}
+
+TrafficLine MakeBlockLine(std::int64_t timeMs, bool sent, const Byte* data, int len)
+{
     TrafficLine line;
     line.timeMs = timeMs;
     line.kind = sent ? TrafficLine::Kind::Sent : TrafficLine::Kind::Received;
@@ -21,7 +26,7 @@ bool TrafficLog::AddBlock(std::int64_t timeMs, bool sent, const Byte* data, int 
     FrameSummary summary = DescribeFrames(data, len, sent);
     line.summary = std::move(summary.text);
     line.bad = summary.bad;
-    return Add(std::move(line));
+    return line;
 }
 
 bool TrafficLog::AddSilence(std::int64_t timeMs)

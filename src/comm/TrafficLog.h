@@ -57,6 +57,9 @@ private:
     std::deque<TrafficLine> m_lines;
 };
 
+// The line of one block written (sent) or read.
+TrafficLine MakeBlockLine(std::int64_t timeMs, bool sent, const Byte* data, int len);
+
 std::int64_t WallClockMs();
 
 // "14:03:27.512" in local time.
