@@ -79,7 +79,7 @@ QWidget* CTrafficDock::BuildContents()
     header->resizeSection(CTrafficModel::DirectionColumn,
                           fm.horizontalAdvance(QStringLiteral("Dir")) + 16);
     header->resizeSection(CTrafficModel::BytesColumn,
-                          fm.horizontalAdvance(QStringLiteral("00 ")) * 24 + 16);
+                          fm.horizontalAdvance(QStringLiteral("00 ")) * 14 + 16);
     header->setStretchLastSection(true);
 
     auto* buttons = new QHBoxLayout;

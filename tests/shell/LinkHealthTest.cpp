@@ -192,6 +192,7 @@ TEST_F(LinkHealthTest, MeterGoneTurnsTheLinkLostAndItsReturnMakesItLive)
         << frame->ConnectionText().toStdString();
     EXPECT_TRUE(frame->ActiveForm()->IsStale());
     EXPECT_GT(DarkestLevel(*frame->ActiveForm()), 120);
+    frame->grab().save(QStringLiteral(KRV68_TEST_OUTPUT_DIR "/link_lost.png"));
     EXPECT_TRUE(frame->StopAction()->isEnabled());
     EXPECT_FALSE(frame->ConnectAction()->isEnabled());
     EXPECT_TRUE(frame->LinkKeeper()->IsRetrying());
