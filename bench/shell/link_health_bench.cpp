@@ -155,16 +155,17 @@ void BM_LostLink(benchmark::State& state)
         wall.start();
         Run(seconds * 1000);
         const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
+        const double lostGui = ThreadCpuSeconds() - gui;
+        const double lostProcess = ProcessCpuSeconds() - process;
 
         program.sim.Start();
         QElapsedTimer back;
         back.start();
         while (program.frame->LinkKeeper()->IsLost() && back.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            Run(5);
         state.SetIterationTime(elapsed);
-        state.counters["lost_gui_cpu_percent"] = 100.0 * (ThreadCpuSeconds() - gui) / elapsed;
-        state.counters["lost_process_cpu_percent"] =
-            100.0 * (ProcessCpuSeconds() - process) / elapsed;
+        state.counters["lost_gui_cpu_percent"] = 100.0 * lostGui / elapsed;
+        state.counters["lost_process_cpu_percent"] = 100.0 * lostProcess / elapsed;
         state.counters["reconnect_ms"] = static_cast<double>(back.elapsed());
         state.counters["reconnected"] = program.frame->LinkKeeper()->IsLost() ? 0 : 1;
     }
