@@ -63,6 +63,8 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions& o)
                    "Further attempts after a missing or damaged reply (default 2; scan 0)")
         ->check(CLI::Range(0, 10));
     app.add_flag("--json", o.json, "Print JSON instead of text");
+    app.add_flag("--trace", o.trace,
+                 "Print every frame sent and received, with its summary, on standard error");
 }
 
 } // namespace

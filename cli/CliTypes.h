@@ -24,6 +24,7 @@ struct GlobalOptions
 {
     LinkSettings link;
     bool json = false;
+    bool trace = false;        // every frame, with its summary, on standard error
     bool timeoutGiven = false; // scan uses shorter defaults unless these are given
     bool retriesGiven = false;
 };

@@ -7,6 +7,8 @@ std::unique_ptr<MeterLink> OpenLink(const GlobalOptions& options, const Streams&
         return nullptr;
     }
     auto link = std::make_unique<MeterLink>(options.link);
+    if (options.trace)
+        link->SetTrace(&io.err);
     if (!link->Open()) {
         *code = LinkFailed(*link, io);
         return nullptr;

@@ -84,6 +84,14 @@ std::optional<std::string> CsvLog::Open(const std::vector<DecodedValue>& columns
     return std::nullopt;
 }
 
+bool CsvLog::AppendGap(const std::string& time)
+{
+    std::ostream& out = Stream();
+    out << time << std::string(m_columns, ',') << '\n';
+    out.flush();
+    return static_cast<bool>(out);
+}
+
 bool CsvLog::Append(const std::string& time, const std::vector<DecodedValue>& values)
 {
     if (values.size() != m_columns)

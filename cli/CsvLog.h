@@ -26,6 +26,9 @@ public:
     // Appends one row of the quantities Open() was given; false when the write failed (disk
     // full, file gone) or the row does not fit the columns.
     bool Append(const std::string& time, const std::vector<DecodedValue>& values);
+    // A row with the time and every value empty: the link was lost here. Empty cells read as
+    // missing values, so a chart of the log shows the gap as one.
+    bool AppendGap(const std::string& time);
     const std::string& Path() const { return m_path; }
 
     static std::string Header(const std::vector<DecodedValue>& values);

@@ -1,6 +1,7 @@
 #include "MeterLink.h"
 
 #include "ConnectionTexts.h"
+#include "TrafficLog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +34,26 @@ bool MeterLink::Open()
     return false;
 }
 
+bool MeterLink::Reopen()
+{
+    m_port.Close();
+    return Open();
+}
+
+void MeterLink::SetTrace(std::ostream* out)
+{
+    m_trace = out;
+    if (!out) {
+        m_port.SetObserver({});
+        return;
+    }
+    m_port.SetObserver([out](SerialPort::Direction direction, const Byte* data, int len) {
+        const TrafficLine line =
+            MakeBlockLine(WallClockMs(), direction == SerialPort::Direction::Written, data, len);
+        *out << FormatTrafficLine(line) << '\n' << std::flush;
+    });
+}
+
 bool MeterLink::Reconfigure(int address, unsigned baud)
 {
     m_settings.address = address;
@@ -63,10 +84,17 @@ bool MeterLink::Exchange(const Byte* request, int length, int expected, const Ch
             m_failure.kind = LinkFailure::WriteFailed;
             m_failure.message =
                 "cannot send to " + m_settings.port + " (is the adapter still plugged in?)";
+            if (m_port.DeviceGone())
+                return false; // no attempt can reach a device that has gone
             continue;
         }
         const int received =
             Receive(reply, sizeof reply, request[1], expected, FirstByteWaitMs(length));
+        if (received <= 0 && m_trace) {
+            TrafficLog silence(1);
+            silence.AddSilence(WallClockMs());
+            *m_trace << FormatTrafficLine(silence.At(0)) << '\n' << std::flush;
+        }
         if (received >= 4 && reply[0] == request[0] && check(reply, received))
             return true;
         if (m_failure.kind == LinkFailure::None)

@@ -6,6 +6,7 @@
 #include "SerialPort.h"
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 // One meter on one serial line, exchanged with as a command-line tool should: every request
@@ -17,6 +18,13 @@ public:
     explicit MeterLink(LinkSettings settings);
 
     bool Open();
+    // Closes the port and opens the same path again (an adapter that was pulled and plugged
+    // back in).
+    bool Reopen();
+    // The port reports its device gone (or it is closed): no exchange can succeed until Reopen.
+    bool Lost() const { return !m_port.IsOpen() || m_port.DeviceGone(); }
+    // Every frame sent and received, and every silence, as a line on `out` (nullptr: none).
+    void SetTrace(std::ostream* out);
     // Another device address or rate on the same port (scan, read-back after a change).
     bool Reconfigure(int address, unsigned baud);
 
@@ -57,4 +65,5 @@ private:
     MeterProtocol m_protocol;
     LinkFailure m_failure;
     int m_attempts = 0;
+    std::ostream* m_trace = nullptr;
 };

@@ -50,12 +50,44 @@ public:
         return kExitOk;
     }
 
+    // The row or line that says the link was lost here. kExitOk, or the code to end with.
+    int PutGap(const std::string& time, const std::string& port)
+    {
+        if (m_csv) {
+            if (!m_csv->AppendGap(time))
+                return Fail(m_io, kExitFailed, "can't write " + m_csv->Path());
+        } else if (m_options.json) {
+            const nlohmann::ordered_json row = {{"time", time}, {"link", "lost"}, {"port", port}};
+            m_io.out << row.dump() << '\n' << std::flush;
+        } else {
+            m_io.out << time << " connection lost: reconnecting to " << port << '\n' << std::flush;
+        }
+        return kExitOk;
+    }
+
 private:
     const GlobalOptions& m_options;
     std::string m_block;
     const Streams& m_io;
     std::optional<CsvLog> m_csv;
 };
+
+constexpr int kReopenPeriodMs = 1000;
+
+// Tries to open the port again once a second until it opens (true) or a stop is requested.
+bool RideThrough(MeterLink& link, const StopSignal& stop, const Streams& io)
+{
+    const std::string& port = link.Settings().port;
+    io.err << "krv68ctl: connection lost: reconnecting to " << port << '\n' << std::flush;
+    for (;;) {
+        if (stop.WaitFor(kReopenPeriodMs))
+            return false;
+        if (link.Reopen()) {
+            io.err << "krv68ctl: connection back on " << port << '\n' << std::flush;
+            return true;
+        }
+    }
+}
 
 } // namespace
 
@@ -85,6 +117,17 @@ int RunWatch(const GlobalOptions& options, const WatchOptions& watch, const Stre
             const std::string time = IsoLocalTime(std::chrono::system_clock::now());
             if (const int result = output.Put(time, values); result != kExitOk)
                 return result;
+        } else if (link->Lost()) {
+            // The adapter went away: one gap row, then ride through until it is back. The gap
+            // is no poll of the meter.
+            --polls;
+            const std::string time = IsoLocalTime(std::chrono::system_clock::now());
+            if (const int result = output.PutGap(time, link->Settings().port); result != kExitOk)
+                return result;
+            if (!RideThrough(*link, stop, io))
+                break;
+            next = Clock::now();
+            continue;
         } else {
             // A missed poll writes no row: the log never holds a value that did not arrive.
             ++failures;
@@ -99,8 +142,8 @@ int RunWatch(const GlobalOptions& options, const WatchOptions& watch, const Stre
             next = now;
         else
             // Rounded up: a wait cut to whole milliseconds would start every poll early.
-            stop.WaitFor(static_cast<int>(
-                std::chrono::ceil<std::chrono::milliseconds>(next - now).count()));
+            stop.WaitFor(
+                static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count()));
     }
     return failures > 0 ? kExitFailed : kExitOk;
 }

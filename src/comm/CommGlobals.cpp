@@ -4,6 +4,7 @@ MeterProtocol g_Protocol;
 CommProtocol* g_pProtocol = &g_Protocol;
 SerialPort g_SerialPort;
 CommPort* g_pPort = &g_SerialPort;
+LinkHealth g_LinkHealth;
 
 int g_nDeviceAddr = 1;
 int g_nBaudIndex = 2;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LinkHealth.h"
 #include "LinkIdentity.h"
 #include "MeterProtocol.h"
 #include "SerialPort.h"
@@ -9,6 +10,8 @@ extern MeterProtocol g_Protocol;
 extern CommProtocol* g_pProtocol;
 extern SerialPort g_SerialPort;
 extern CommPort* g_pPort;
+// The counters of the exchanges over g_SerialPort, and the report of a lost device.
+extern LinkHealth g_LinkHealth;
 
 // Connection settings chosen in the connection dialog; kept for the run only.
 extern int g_nDeviceAddr; // Modbus device address put in every request

@@ -153,15 +153,9 @@ bool CCommSetDlg::OpenPort(const QString& port, const QString& baudText)
 bool CCommSetDlg::LinkTest(int address)
 {
     for (;;) {
-        Byte request[kMaxFrame];
-        const int len = g_pProtocol->BuildReadRegs(request, address, 0, 10);
-        g_SerialPort.Write(request, len);
-        SleepMs(200);
-        Byte reply[200];
         int regs[kMaxReadRegs];
-        const int received = g_SerialPort.Read(reply, sizeof reply);
-        if (received > 0 &&
-            CheckReply(RequestKind::ReadRegs, address, reply, received, 10, regs, kMaxReadRegs))
+        if (ExchangeReadRegsAt(address, kLinkTestStart, kLinkTestCount, kLinkTestWaitMs, regs,
+                               kMaxReadRegs))
             return true;
         if (ShowMessageBox(this, QStringLiteral("Communication failed!"), QStringLiteral("Warning"),
                            MsgIcon::Exclamation, MsgButtons::RetryCancel) != MsgResult::Retry)

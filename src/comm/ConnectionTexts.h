@@ -10,12 +10,19 @@ inline constexpr const char* kNoConnectionStatus = "\tNo Connection";
 inline constexpr const char* kBaudTexts[] = {"2400", "4800", "9600"};
 inline constexpr int kMinDeviceAddr = 1;
 inline constexpr int kMaxDeviceAddr = 247;
+// The link test: 10 registers from address 0, read 200 ms after the request.
+inline constexpr int kLinkTestStart = 0;
+inline constexpr int kLinkTestCount = 10;
+inline constexpr int kLinkTestWaitMs = 200;
 
 // "COM3 9600bps " (port name, baud text, one trailing blank).
 std::string FormatPortDescription(const std::string& port, const std::string& baudText);
 
 // "\t[ Device ID : 5 ] COM3 9600bps ".
 std::string FormatConnectedStatus(int deviceAddr, const std::string& description);
+
+// "\tConnection lost: reconnecting to /dev/ttyUSB0".
+std::string FormatLostStatus(const std::string& port);
 
 // "Can't openCOM7!" (no blanks, as the meter tools have always shown it).
 std::string FormatOpenFailure(const std::string& port);

@@ -1,6 +1,7 @@
 #include "Exchange.h"
 
 #include "CommGlobals.h"
+#include "LinkHealth.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,9 +11,42 @@ namespace {
 
 constexpr int kOneShotBuffer = 200;
 
+// Every request the port took is counted; a port that reports its device gone is reported.
 bool WriteFrame(const Byte* frame, int len)
 {
-    return len > 0 && g_SerialPort.Write(frame, len) == len;
+    if (len <= 0)
+        return false;
+    if (g_SerialPort.Write(frame, len) == len) {
+        g_LinkHealth.CountRequest();
+        return true;
+    }
+    if (g_SerialPort.DeviceGone())
+        g_LinkHealth.ReportLost();
+    return false;
+}
+
+// Counts what the bytes received were for a request of `function` to `address`.
+void CountReply(bool good, int address, int function, const Byte* reply, int received)
+{
+    g_LinkHealth.CountReply(good ? ReplyOutcome::Good
+                                 : ClassifyFailedReply(address, function, reply, received));
+    if (g_SerialPort.DeviceGone())
+        g_LinkHealth.ReportLost();
+}
+
+int FunctionOf(RequestKind kind)
+{
+    switch (kind) {
+    case RequestKind::ReadRegs:
+        return 3;
+    case RequestKind::ReadCoils:
+        return 1;
+    case RequestKind::ReadInputs:
+        return 2;
+    case RequestKind::None:
+        break;
+    }
+    return 0;
 }
 
 } // namespace
@@ -95,7 +129,8 @@ bool PollCycle::Send(RequestKind kind, int start, int count)
     m_address = g_nDeviceAddr;
     m_start = start;
     m_count = count;
-    return WriteFrame(m_request, len);
+    m_sent = WriteFrame(m_request, len);
+    return m_sent;
 }
 
 bool PollCycle::SendReadRegs(int start, int count)
@@ -118,7 +153,13 @@ bool PollCycle::ReceiveReply(int* out, int outSize, int bufSize)
     if (bufSize > static_cast<int>(sizeof m_reply))
         bufSize = static_cast<int>(sizeof m_reply);
     const int received = g_SerialPort.Read(m_reply, bufSize);
-    return received > 0 && CheckReply(m_kind, m_address, m_reply, received, m_count, out, outSize);
+    const bool good =
+        received > 0 && CheckReply(m_kind, m_address, m_reply, received, m_count, out, outSize);
+    // Only a request that went out is waited for: a closed port counts nothing.
+    if (m_sent)
+        CountReply(good, m_address, FunctionOf(m_kind), m_reply, received);
+    m_sent = false;
+    return good;
 }
 
 void SleepMs(int ms)
@@ -129,15 +170,22 @@ void SleepMs(int ms)
 
 bool ExchangeReadRegs(int start, int count, int sleepMs, int* out, int outSize)
 {
+    return ExchangeReadRegsAt(g_nDeviceAddr, start, count, sleepMs, out, outSize);
+}
+
+bool ExchangeReadRegsAt(int address, int start, int count, int sleepMs, int* out, int outSize)
+{
     Byte request[kMaxFrame];
-    const int len = g_pProtocol->BuildReadRegs(request, g_nDeviceAddr, start, count);
+    const int len = g_pProtocol->BuildReadRegs(request, address, start, count);
     if (!WriteFrame(request, len))
         return false;
     SleepMs(sleepMs);
     Byte reply[kOneShotBuffer];
     const int received = g_SerialPort.Read(reply, kOneShotBuffer);
-    return received > 0 &&
-           CheckReply(RequestKind::ReadRegs, g_nDeviceAddr, reply, received, count, out, outSize);
+    const bool good = received > 0 && CheckReply(RequestKind::ReadRegs, address, reply, received,
+                                                 count, out, outSize);
+    CountReply(good, address, 3, reply, received);
+    return good;
 }
 
 bool SendWriteRegs(int start, int n, const int* values)
@@ -155,7 +203,9 @@ bool ExchangeWriteRegs(int start, int n, const int* values, int sleepMs)
     SleepMs(sleepMs);
     Byte reply[kOneShotBuffer];
     const int received = g_SerialPort.Read(reply, kOneShotBuffer);
-    return received > 0 && CheckWriteEcho(request, reply, received);
+    const bool good = received > 0 && CheckWriteEcho(request, reply, received);
+    CountReply(good, request[0], request[1], reply, received);
+    return good;
 }
 
 bool SendWriteCoil(int coil, bool on)

@@ -8,6 +8,9 @@
 // Polling: each tick reads the reply to the request written one period earlier, checks it
 // against that request, and writes the next request. PollCycle remembers what was sent.
 //
+// Both count what they send and what comes back in g_LinkHealth, and report a port whose
+// device has gone.
+//
 // One-shot: write a request, sleep a fixed time (blocking, as the forms expect), read up to
 // 200 bytes and check. Only a frame from the addressed device that carries exactly the
 // registers or bits asked for is the reply: a form never shows a value it did not receive, nor
@@ -43,6 +46,7 @@ private:
     int m_address = 0;
     int m_start = 0;
     int m_count = 0;
+    bool m_sent = false; // the last request went out and its reply has not been looked for
     Byte m_request[kMaxFrame] = {};
     Byte m_reply[300] = {};
 };
@@ -62,6 +66,10 @@ void SleepMs(int ms);
 
 // One-shot read of `count` registers from `start`: write, sleep, read, check.
 bool ExchangeReadRegs(int start, int count, int sleepMs, int* out, int outSize);
+
+// The same at another device address: the connection dialog's link test (10 registers from 0)
+// before the address is taken, and the silent one that brings a lost link back.
+bool ExchangeReadRegsAt(int address, int start, int count, int sleepMs, int* out, int outSize);
 
 // Writes a function-16 request and does not read its reply (the forms' read-back shows what
 // the meter holds). Returns false when the count is refused or the port took nothing.

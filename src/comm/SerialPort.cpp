@@ -85,6 +85,7 @@ bool SerialPort::Open(const std::string& name, unsigned baud, int byteSize, int 
         m_portName = name;
     }
     m_lastError = 0;
+    m_gone = false;
     ++m_connection;
     Configure(baud, byteSize, parity, stopBits);
     return true;
@@ -154,6 +155,7 @@ void SerialPort::Close()
     ::close(m_fd);
     m_fd = -1;
     m_portName.clear();
+    m_gone = false;
 }
 
 // The reply to an earlier request, if it came, is never read now: throw it away. The output
@@ -174,13 +176,18 @@ int SerialPort::Write(const Byte* buf, int len)
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && errno != EAGAIN)
+        if (n < 0 && errno != EAGAIN) {
+            NoteError(errno);
             return 0;
+        }
         // The driver's queue is full: wait for room, but never hang on a stuck line.
         pollfd pfd{m_fd, POLLOUT, 0};
-        if (MsSince(start) > 2000 || ::poll(&pfd, 1, 100) < 0 ||
-            (pfd.revents & (POLLERR | POLLHUP)))
+        if (MsSince(start) > 2000 || ::poll(&pfd, 1, 100) < 0)
             return 0;
+        if (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+            NoteEvents(pfd.revents);
+            return 0;
+        }
     }
     if (!Drain(sent)) {
         // Stuck: what did not go out in time would only precede the next request.
@@ -202,8 +209,10 @@ bool SerialPort::Drain(int len)
     const auto start = Clock::now();
     for (;;) {
         int queued = 0;
-        if (::ioctl(m_fd, TIOCOUTQ, &queued) != 0)
+        if (::ioctl(m_fd, TIOCOUTQ, &queued) != 0) {
+            NoteError(errno);
             return false;
+        }
         if (queued <= 0)
             break;
         if (MsSince(start) > boundMs)
@@ -235,13 +244,20 @@ int SerialPort::ReadAvailable(Byte* buf, int size, int got, int firstWaitMs, int
             continue;
         if (ready <= 0)
             break; // quiet for the interval: the frame is complete
-        if (!(pfd.revents & POLLIN))
-            return -1; // hang-up or error with nothing left to read
-        const ssize_t n = ::read(m_fd, buf + got, static_cast<size_t>(size - got));
-        if (n > 0)
-            got += static_cast<int>(n);
-        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+        if (!(pfd.revents & POLLIN)) {
+            NoteEvents(pfd.revents); // hang-up or error with nothing left to read
             return -1;
+        }
+        const ssize_t n = ::read(m_fd, buf + got, static_cast<size_t>(size - got));
+        if (n > 0) {
+            got += static_cast<int>(n);
+        } else if (n == 0) {
+            m_gone = true; // end of file on a terminal: it hung up
+            return -1;
+        } else if (errno != EAGAIN && errno != EINTR) {
+            NoteError(errno);
+            return -1;
+        }
     }
     return got;
 }
@@ -254,8 +270,17 @@ int SerialPort::Read(Byte* buf, int size)
     if (m_fd < 0)
         return 0;
     int queued = 0;
-    if (::ioctl(m_fd, FIONREAD, &queued) != 0 || queued <= 0)
+    if (::ioctl(m_fd, FIONREAD, &queued) != 0) {
+        NoteError(errno);
         return 0;
+    }
+    if (queued <= 0) {
+        // Nothing came; a line that hung up says so without blocking.
+        pollfd pfd{m_fd, POLLIN, 0};
+        if (::poll(&pfd, 1, 0) > 0)
+            NoteEvents(pfd.revents);
+        return 0;
+    }
     const long long totalMs = static_cast<long long>(m_perByteMs) * size;
     const int got = ReadAvailable(buf, size, 0, m_intervalMs,
                                   static_cast<int>(std::min<long long>(totalMs, 60000)));
@@ -282,6 +307,18 @@ int SerialPort::ReadFrame(Byte* buf, int size, int expected, int timeoutMs)
     }
     Notify(Direction::Read, buf, got);
     return got;
+}
+
+void SerialPort::NoteError(int error)
+{
+    if (error == EIO || error == ENXIO || error == ENODEV || error == EBADF || error == EPIPE)
+        m_gone = true;
+}
+
+void SerialPort::NoteEvents(short revents)
+{
+    if (revents & (POLLHUP | POLLERR | POLLNVAL))
+        m_gone = true;
 }
 
 void SerialPort::Notify(Direction direction, const Byte* buf, int len) const

@@ -54,6 +54,10 @@ public:
     // Counts the successful opens: a new number for every connection.
     unsigned Connection() const { return m_connection; }
     int LastError() const { return m_lastError; }
+    // True once a write or read failed the way a vanished device fails (an unplugged USB
+    // adapter: EIO, ENXIO, ENODEV; a pseudo-terminal whose other side closed: EIO, hang-up).
+    // The port stays open until Close; a successful Open clears it.
+    bool DeviceGone() const { return m_gone; }
     int IntervalTimeoutMs() const { return m_intervalMs; }
     int PerByteTimeoutMs() const { return m_perByteMs; }
 
@@ -62,6 +66,8 @@ private:
     int ReadAvailable(Byte* buf, int size, int got, int firstWaitMs, int totalMs);
     bool Drain(int len);
     void Notify(Direction direction, const Byte* buf, int len) const;
+    void NoteError(int error);
+    void NoteEvents(short revents);
 
     std::string m_portName;
 #ifdef _WIN32
@@ -76,5 +82,6 @@ private:
     int m_bitsPerChar = 10;
     int m_lastError = 0;
     unsigned m_connection = 0;
+    bool m_gone = false;
     Observer m_observer;
 };

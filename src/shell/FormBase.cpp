@@ -1,5 +1,8 @@
 #include "FormBase.h"
 
+#include "StaleVeil.h"
+
+#include <QChildEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimerEvent>
@@ -28,6 +31,38 @@ void CFormBase::timerEvent(QTimerEvent* event)
         OnTimer1();
     else
         QWidget::timerEvent(event);
+}
+
+void CFormBase::SetStale(bool stale)
+{
+    if (stale && !m_veil)
+        m_veil = new CStaleVeil(this);
+    if (!m_veil)
+        return;
+    m_veil->setVisible(stale);
+    if (stale)
+        m_veil->Cover();
+}
+
+bool CFormBase::IsStale() const
+{
+    return m_veil && !m_veil->isHidden();
+}
+
+void CFormBase::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (IsStale())
+        m_veil->Cover();
+}
+
+// A control made while the form is stale (New rebuilds the grid) goes under the veil.
+void CFormBase::childEvent(QChildEvent* event)
+{
+    QWidget::childEvent(event);
+    if ((event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished) &&
+        event->child() != m_veil && IsStale())
+        m_veil->raise();
 }
 
 void CFormBase::paintEvent(QPaintEvent* event)

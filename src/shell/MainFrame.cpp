@@ -1,7 +1,9 @@
 #include "MainFrame.h"
 
 #include "AboutDlg.h"
+#include "LinkKeeper.h"
 #include "OperatingMode.h"
+#include "TrafficDock.h"
 #include "comm/CommGlobals.h"
 #include "comm/CommSetDlg.h"
 #include "comm/ConnectionTexts.h"
@@ -68,6 +70,7 @@ CMainFrame::CMainFrame(const CNavigationTable& navigation, PortChoices ports, QW
         });
     }
     CreateItemWindow();
+    CreateLinkHealth();
 
     m_pane = new QScrollArea(this);
     m_pane->setWidgetResizable(true);
@@ -129,6 +132,7 @@ void CMainFrame::CreateMenus()
     m_statusAct->setCheckable(true);
     m_statusAct->setStatusTip(QStringLiteral("Show or hide the status bar"));
     viewMenu->addAction(m_itemAct);
+    m_viewMenu = viewMenu;
 
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("Help(&H)"));
     helpMenu->addAction(m_aboutAct);
@@ -153,7 +157,9 @@ void CMainFrame::CreateStatusBar()
     QStatusBar* bar = statusBar();
     m_connLabel = MakePane(bar, kConnPaneWidth);
     bar->addPermanentWidget(m_connLabel, 6);
-    bar->addPermanentWidget(MakePane(bar, 20), 1);
+    m_countersPane = MakePane(bar, 20);
+    m_countersPane->setAlignment(Qt::AlignCenter);
+    bar->addPermanentWidget(m_countersPane, 1);
     bar->addPermanentWidget(MakePane(bar, 20), 1);
     for (const char* key : {"CAP", "NUM", "SCRL"}) {
         QLabel* pane = MakePane(bar, 0, QString::fromLatin1(key));
@@ -202,6 +208,56 @@ void CMainFrame::CreateItemWindow()
     connect(m_outBar, &CGfxOutBarCtrl::itemClicked, this, &CMainFrame::OnNavigationPick);
 }
 
+// The keeper of the link hears every exchange; the traffic monitor (hidden at first) shows the
+// line; the counter pane and the forms' stale look follow the keeper.
+void CMainFrame::CreateLinkHealth()
+{
+    m_keeper = new CLinkKeeper(this);
+    m_traffic = new CTrafficDock(m_keeper, this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_traffic);
+    m_traffic->hide();
+    QAction* trafficAct = m_traffic->toggleViewAction();
+    trafficAct->setText(QStringLiteral("Traffic(&R)"));
+    trafficAct->setStatusTip(QStringLiteral("Show or hide the traffic monitor"));
+    m_viewMenu->addAction(trafficAct);
+
+    const auto showCounters = [this] {
+        m_countersPane->setText(QString::fromStdString(FormatCounterPane(g_LinkHealth.Counters())));
+        m_countersPane->setMinimumWidth(m_countersPane->sizeHint().width());
+    };
+    connect(m_keeper, &CLinkKeeper::countersChanged, this, showCounters);
+    showCounters();
+    connect(m_keeper, &CLinkKeeper::lost, this, &CMainFrame::OnLinkLost);
+    connect(m_keeper, &CLinkKeeper::restored, this, &CMainFrame::OnLinkRestored);
+}
+
+void CMainFrame::OnLinkLost()
+{
+    SetConnectionText(QString::fromStdString(FormatLostStatus(m_keeper->Port())));
+    if (m_form)
+        m_form->SetStale(true);
+    UpdateCommandState();
+}
+
+void CMainFrame::OnLinkRestored()
+{
+    SetConnectionText(QString::fromStdString(
+        FormatConnectedStatus(g_nDeviceAddr, m_connDescription.toStdString())));
+    if (m_form)
+        m_form->SetStale(false);
+    UpdateCommandState();
+}
+
+QAction* CMainFrame::TrafficAction() const
+{
+    return m_traffic->toggleViewAction();
+}
+
+QString CMainFrame::CountersText() const
+{
+    return m_countersPane->text();
+}
+
 void CMainFrame::SetConnectionText(const QString& text)
 {
     m_connText = text;
@@ -235,15 +291,17 @@ QString CMainFrame::ConnectionText() const
 
 void CMainFrame::UpdateCommandState()
 {
-    const bool open = g_pPort->IsOpen();
+    // A lost link is still the operator's connection: Stop ends its retries.
+    const bool open = g_pPort->IsOpen() || m_keeper->IsLost();
     m_connectAct->setEnabled(!open);
     m_stopAct->setEnabled(open);
 }
 
 void CMainFrame::OnConnect()
 {
-    if (g_pPort->IsOpen())
+    if (g_pPort->IsOpen() || m_keeper->IsLost())
         return;
+    g_LinkHealth.Reset(); // the counters are per connection
     CCommSetDlg dlg(this, m_ports.extraPorts, m_ports.preselect);
     if (m_runDialog(dlg) == QDialog::Accepted) {
         g_nDeviceAddr = dlg.DeviceAddress();
@@ -251,9 +309,13 @@ void CMainFrame::OnConnect()
         g_nDataBits = dlg.DataBits();
         g_nParity = dlg.Parity();
         g_nStopBits = dlg.StopBits();
-        if (g_pPort->IsOpen())
+        if (g_pPort->IsOpen()) {
+            m_connDescription = dlg.Description();
+            m_keeper->Keep(g_SerialPort.PortName(), BaudForIndex(g_nBaudIndex), g_nDataBits,
+                           g_nParity, g_nStopBits);
             SetConnectionText(QString::fromStdString(
                 FormatConnectedStatus(g_nDeviceAddr, dlg.Description().toStdString())));
+        }
     } else {
         // No link test passed: a port the dialog left open would carry every form's requests to
         // an address the operator never confirmed, while pane 1 says "No Connection".
@@ -265,6 +327,9 @@ void CMainFrame::OnConnect()
 
 void CMainFrame::OnStop()
 {
+    m_keeper->Forget();
+    if (m_form)
+        m_form->SetStale(false);
     g_pPort->Close();
     if (!g_pPort->IsOpen())
         SetConnectionText(QString::fromLatin1(kNoConnectionStatus));
@@ -320,6 +385,7 @@ void CMainFrame::SwitchForm(int layoutId)
     m_form = form.get();
     m_pane->setWidget(form.release());
     m_form->OnInitialUpdate();
+    m_form->SetStale(m_keeper->IsLost());
     old.reset();
     m_form->show();
 }
@@ -352,6 +418,7 @@ QMenu* CMainFrame::createPopupMenu()
     menu->addAction(m_toolAct);
     menu->addAction(m_statusAct);
     menu->addAction(m_itemAct);
+    menu->addAction(TrafficAction());
     return menu;
 }
 

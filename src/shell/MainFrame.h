@@ -11,6 +11,8 @@
 class CAutoHideBar;
 class CCommSetDlg;
 class CGfxOutBarCtrl;
+class CLinkKeeper;
+class CTrafficDock;
 class CSizingControlBar;
 class QAction;
 class QLabel;
@@ -56,6 +58,11 @@ public:
     QAction* ConnectAction() const { return m_connectAct; }
     QAction* StopAction() const { return m_stopAct; }
     QAction* ItemWindowAction() const { return m_itemAct; }
+    // Link health: the traffic monitor, the counter pane, the keeper of a lost link.
+    CTrafficDock* TrafficDock() const { return m_traffic; }
+    QAction* TrafficAction() const;
+    CLinkKeeper* LinkKeeper() const { return m_keeper; }
+    QString CountersText() const; // the counter pane
 
 private:
     void CreateActions();
@@ -63,6 +70,9 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreateItemWindow();
+    void CreateLinkHealth();
+    void OnLinkLost();
+    void OnLinkRestored();
     void SetConnectionText(const QString& text);
     void SwitchForm(int layoutId);
     void UpdateCommandState();
@@ -82,9 +92,14 @@ private:
     QAction* m_itemAct = nullptr;
     QAction* m_aboutAct = nullptr;
     QAction* m_newAct = nullptr;
+    QMenu* m_viewMenu = nullptr;
 
     QLabel* m_connLabel = nullptr;
     QString m_connText;
+    QString m_connDescription; // "port 9600bps " of the connection made
+    QLabel* m_countersPane = nullptr;
+    CLinkKeeper* m_keeper = nullptr;
+    CTrafficDock* m_traffic = nullptr;
     CSizingControlBar* m_itemBar = nullptr;
     CGfxOutBarCtrl* m_outBar = nullptr;
     std::array<CAutoHideBar*, 4> m_sideBars{};

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <fcntl.h>
@@ -149,6 +150,49 @@ TEST_F(ExecutableTest, CtrlCEndsAWatchWithTheLogComplete)
     EXPECT_EQ(lines[0].rfind("time,Va (V),Vb (V),", 0), 0u) << lines[0];
     for (const std::string& line : lines)
         EXPECT_EQ(std::count(line.begin(), line.end(), ','), 31) << line;
+}
+
+// The meter goes away mid-watch (the simulator stopped, its link path removed) and comes back
+// on the same path: rows before, one empty row for the gap, rows after, and the run ends at
+// --count with success.
+TEST_F(ExecutableTest, WatchRidesThroughALostLink)
+{
+    const std::string link = m_dir.File("meter-link");
+    m_sim.Stop();
+    m_sim.SetLinkPath(link);
+    ASSERT_TRUE(m_sim.Start());
+    const std::string file = m_dir.File("gap.csv");
+    Child child({"--port", link, "--timeout", "2000", "watch", "thd", "--interval", "100",
+                 "--count", "8", "--csv", file},
+                m_dir);
+    ASSERT_TRUE(child.Started());
+    const auto waitForLines = [&](const std::function<bool(const std::vector<std::string>&)>& ok) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!ok(Lines(ReadFile(file))) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return ok(Lines(ReadFile(file)));
+    };
+    const auto isGap = [](const std::string& line) {
+        return line.find_first_not_of(',', line.find(',')) == std::string::npos;
+    };
+    ASSERT_TRUE(waitForLines([](const auto& lines) { return lines.size() >= 3; }));
+    m_sim.Stop();
+    ASSERT_TRUE(waitForLines(
+        [&](const auto& lines) { return std::any_of(lines.begin(), lines.end(), isGap); }));
+    ASSERT_TRUE(m_sim.Start());
+    EXPECT_EQ(child.Wait(), 0) << child.Err();
+
+    const std::vector<std::string> lines = Lines(ReadFile(file));
+    ASSERT_EQ(lines.size(), 10u) << ReadFile(file); // header, 8 rows, 1 gap
+    const auto gap = std::find_if(lines.begin(), lines.end(), isGap);
+    ASSERT_NE(gap, lines.end());
+    EXPECT_GE(gap - lines.begin(), 2);
+    EXPECT_LT(gap - lines.begin(), 9);
+    EXPECT_EQ(std::count(gap->begin(), gap->end(), ','), 6);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), isGap), 1);
+    EXPECT_NE(child.Err().find("connection lost: reconnecting to " + link), std::string::npos)
+        << child.Err();
+    EXPECT_NE(child.Err().find("connection back on " + link), std::string::npos);
 }
 
 TEST_F(ExecutableTest, ScanShowsNoProgressWhenStandardErrorIsAFile)

@@ -169,3 +169,29 @@ TEST_F(WatchCommandTest, DemandReadsItsCtRatioOnceAsTheFormDoes)
 }
 
 } // namespace
+
+namespace {
+
+// --trace: every frame on standard error, with the monitor's summary, and the silences.
+TEST_F(WatchCommandTest, TraceShowsEveryFrameAndSilence)
+{
+    CliResult r = Run({"--trace", "read", "thd"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 2u) << r.err;
+    const std::regex tx(R"(\d\d:\d\d:\d\d\.\d{3}  TX  01 03 03 20 00 06 [0-9A-F]{2} [0-9A-F]{2}  )"
+                        R"(dev 1 read registers \(3\) start 800 count 6, CRC ok)");
+    EXPECT_TRUE(std::regex_match(lines[0], tx)) << lines[0];
+    EXPECT_NE(lines[1].find("  RX  01 03 0C 00 23 "), std::string::npos) << lines[1];
+    EXPECT_TRUE(lines[1].ends_with("dev 1 read registers (3) reply, 12 data bytes, CRC ok"))
+        << lines[1];
+
+    m_sim.InjectFault(SimFault::NoReply, 1);
+    r = RunFast({"--trace", "read", "thd"}, 1);
+    ASSERT_EQ(r.code, 0) << r.err;
+    lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 4u) << r.err;
+    EXPECT_TRUE(lines[1].ends_with("  --  no reply")) << lines[1];
+}
+
+} // namespace

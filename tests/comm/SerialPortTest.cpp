@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -356,6 +357,37 @@ TEST_F(SerialPortTest, UnpluggedLineGivesNothingPromptlyAndStaysOpen)
         EXPECT_TRUE(AllZero(buf, 200));
         EXPECT_LT(NowMs() - start, 2000) << "waited out the time-out on a dead line";
         EXPECT_TRUE(port.IsOpen());
+    }
+}
+
+// Each way of meeting the unplugged line tells that the device has gone; a live line that is
+// merely quiet does not, and a fresh open forgets it.
+TEST_F(SerialPortTest, UnpluggedLineReportsTheDeviceGone)
+{
+    Byte buf[200];
+    const struct
+    {
+        const char* name;
+        std::function<void(SerialPort&)> meet;
+    } ways[] = {
+        {"write", [](SerialPort& p) { p.Write(kRequest.data(), 8); }},
+        {"read", [&](SerialPort& p) { p.Read(buf, 200); }},
+        {"read frame", [&](SerialPort& p) { p.ReadFrame(buf, 200, 7, 1000); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        PtyPair line;
+        SerialPort p;
+        ASSERT_TRUE(p.Open(line.SlavePath(), 9600, 8, 0, 0));
+        EXPECT_EQ(p.Read(buf, 200), 0);
+        EXPECT_EQ(p.ReadFrame(buf, 200, 7, 50), 0);
+        EXPECT_FALSE(p.DeviceGone()) << "a quiet line is no lost device";
+        line.CloseMaster();
+        way.meet(p);
+        EXPECT_TRUE(p.DeviceGone());
+        EXPECT_TRUE(p.IsOpen());
+        p.Close();
+        EXPECT_FALSE(p.DeviceGone());
     }
 }
 

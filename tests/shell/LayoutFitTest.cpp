@@ -14,6 +14,8 @@
 #include "shell/OperatingMode.h"
 #include "shell/PasswordDlg.h"
 #include "shell/ProgramFont.h"
+#include "shell/TrafficDock.h"
+#include "shell/TrafficModel.h"
 #include "tests/support/FormTestSupport.h"
 #include "widgets/OutBarCtrl.h"
 
@@ -196,6 +198,22 @@ TEST_F(LayoutFitTest, EveryViewFitsInTheMainWindow)
             }
         }
     }
+}
+
+// The traffic monitor, docked under the real-time view with lines in it: its buttons and
+// counters fit, and the window around it still does.
+TEST_F(LayoutFitTest, TrafficMonitorFits)
+{
+    std::unique_ptr<CMainFrame> frame = MakeFrame();
+    ASSERT_TRUE(g_pPort->IsOpen());
+    frame->OpenItem(QStringLiteral("Real-time measuring"));
+    frame->TrafficAction()->trigger();
+    meter.sim.InjectFault(SimFault::BadCrc, 1);
+    ASSERT_TRUE(WaitUntil([&] { return frame->TrafficDock()->Model()->Log().Size() >= 8; }, 10000));
+    const QStringList problems = Settle(*frame->TrafficDock(), QStringLiteral("traffic"));
+    EXPECT_TRUE(problems.isEmpty()) << Report(QStringLiteral("traffic monitor"), problems);
+    const QStringList inFrame = Settle(*frame, QStringLiteral("traffic in frame"));
+    EXPECT_TRUE(inFrame.isEmpty()) << Report(QStringLiteral("main window with traffic"), inFrame);
 }
 
 // Asked to shrink to 400 × 300, the window stops at a size where the status text and every

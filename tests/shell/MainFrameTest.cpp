@@ -202,10 +202,11 @@ TEST_F(MainFrameTest, CaptionMenuOffersTheViewEntries)
         return menu != nullptr;
     }));
     const QList<QAction*> entries = menu->actions();
-    ASSERT_EQ(entries.size(), 3);
+    ASSERT_EQ(entries.size(), 4);
     for (QAction* a : entries)
         EXPECT_FALSE(a->text().isEmpty());
     EXPECT_EQ(entries[2], frame->ItemWindowAction());
+    EXPECT_EQ(entries[3], frame->TrafficAction());
     menu->close();
 
     // Its Item window entry goes through the frame's own handler, in step with the View menu.

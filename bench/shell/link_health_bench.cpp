@@ -1,0 +1,180 @@
+// The whole program's cost of link health, under the offscreen platform against a simulated
+// meter (live values, paced at 9600 baud) on a pseudo-terminal reached through a link path:
+//
+// BM_PollingWithTrafficMonitor: the main window polls the real-time view with the traffic
+// monitor open for KRV68_POLL_SECONDS seconds (60 by default). Reported: the GUI thread's CPU
+// time as a share of one core, and the process's (the simulator's thread included).
+//
+// BM_LostLink: the meter goes away; for KRV68_LOST_SECONDS (20 by default) the program keeps
+// retrying. Reported: the GUI thread's CPU share while lost, and the time from the meter's
+// return (Start on the same link path) to pane 1 saying it is connected again.
+#include "QtBenchMain.h"
+#include "comm/CommGlobals.h"
+#include "comm/CommSetDlg.h"
+#include "shell/LinkKeeper.h"
+#include "shell/MainFrame.h"
+#include "shell/MessageBox.h"
+#include "shell/NavigationTable.h"
+#include "shell/TrafficDock.h"
+#include "sim/MeterSimulator.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double ProcessCpuSeconds()
+{
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return seconds(ru.ru_utime) + seconds(ru.ru_stime);
+}
+
+int Seconds(const char* name, int fallback)
+{
+    const char* text = std::getenv(name);
+    const int seconds = text ? std::atoi(text) : 0;
+    return seconds > 0 ? seconds : fallback;
+}
+
+// Runs the event loop for ms milliseconds.
+void Run(int ms)
+{
+    QTimer::singleShot(ms, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+}
+
+// A meter on a link path and the main window connected to it, showing the real-time view.
+struct ConnectedProgram
+{
+    ConnectedProgram()
+    {
+        link = std::filesystem::temp_directory_path() /
+               ("krv68-bench-link-" + std::to_string(::getpid()));
+        sim.SetLinkPath(link.string());
+        SetMessageResponder([](const MessageRecord&) { return MsgResult::Cancel; });
+        if (!sim.Start())
+            return;
+        sim.SetPacing(true);
+        sim.SetSource(230.0, 5.0, 30.0, 50.0);
+        RegisterForms(navigation);
+        const QString port = QString::fromStdString(link.string());
+        frame = std::make_unique<CMainFrame>(navigation, PortChoices{{port}, port});
+        frame->SetDialogRunner([](CCommSetDlg& dlg) {
+            dlg.OnConnect();
+            return dlg.result();
+        });
+        frame->show();
+        frame->OnConnect();
+        frame->OpenItem(QStringLiteral("Real-time measuring"));
+        frame->TrafficAction()->trigger();
+    }
+    ~ConnectedProgram()
+    {
+        frame.reset();
+        g_pPort->Close();
+        SetMessageResponder({});
+    }
+    bool Ok() const { return frame && g_pPort->IsOpen(); }
+
+    std::filesystem::path link;
+    MeterSimulator sim{1};
+    CNavigationTable navigation;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+void BM_PollingWithTrafficMonitor(benchmark::State& state)
+{
+    ConnectedProgram program;
+    if (!program.Ok()) {
+        state.SkipWithError("no simulated meter");
+        return;
+    }
+    const int seconds = Seconds("KRV68_POLL_SECONDS", 60);
+    for (auto _ : state) {
+        Run(1000); // settle
+        const QElapsedTimer wall = [] {
+            QElapsedTimer t;
+            t.start();
+            return t;
+        }();
+        const double gui = ThreadCpuSeconds();
+        const double process = ProcessCpuSeconds();
+        const std::uint64_t good = g_LinkHealth.Counters().good;
+        Run(seconds * 1000);
+        const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
+        state.SetIterationTime(elapsed);
+        state.counters["gui_cpu_percent"] = 100.0 * (ThreadCpuSeconds() - gui) / elapsed;
+        state.counters["process_cpu_percent"] = 100.0 * (ProcessCpuSeconds() - process) / elapsed;
+        state.counters["good_replies"] = static_cast<double>(g_LinkHealth.Counters().good - good);
+        state.counters["errors"] = static_cast<double>(g_LinkHealth.Counters().Errors());
+    }
+}
+BENCHMARK(BM_PollingWithTrafficMonitor)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_LostLink(benchmark::State& state)
+{
+    ConnectedProgram program;
+    if (!program.Ok()) {
+        state.SkipWithError("no simulated meter");
+        return;
+    }
+    const int seconds = Seconds("KRV68_LOST_SECONDS", 20);
+    for (auto _ : state) {
+        Run(1500);
+        program.sim.Stop();
+        QElapsedTimer waited;
+        waited.start();
+        while (!program.frame->LinkKeeper()->IsLost() && waited.elapsed() < 10000)
+            Run(50);
+        const double gui = ThreadCpuSeconds();
+        const double process = ProcessCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        Run(seconds * 1000);
+        const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
+        const double lostGui = ThreadCpuSeconds() - gui;
+        const double lostProcess = ProcessCpuSeconds() - process;
+
+        program.sim.Start();
+        QElapsedTimer back;
+        back.start();
+        while (program.frame->LinkKeeper()->IsLost() && back.elapsed() < 10000)
+            Run(5);
+        state.SetIterationTime(elapsed);
+        state.counters["lost_gui_cpu_percent"] = 100.0 * lostGui / elapsed;
+        state.counters["lost_process_cpu_percent"] = 100.0 * lostProcess / elapsed;
+        state.counters["reconnect_ms"] = static_cast<double>(back.elapsed());
+        state.counters["reconnected"] = program.frame->LinkKeeper()->IsLost() ? 0 : 1;
+    }
+}
+BENCHMARK(BM_LostLink)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunQtBenchmarks(argc, argv, BenchFont::Program);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDockWidget>
+
+class CLinkKeeper;
+class CTrafficModel;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+// "Traffic": every block the serial port writes and reads, with its summary, the silences and
+// the link's losses between them, and the link's counters. Pause stops the capture (the
+// counters go on), Clear empties it, Save as text writes it to a file.
+class CTrafficDock : public QDockWidget
+{
+    Q_OBJECT
+public:
+    CTrafficDock(CLinkKeeper* keeper, QWidget* parent);
+    ~CTrafficDock() override;
+
+    CTrafficModel* Model() const { return m_model; }
+    QTableView* View() const { return m_view; }
+    QLabel* CountersLabel() const { return m_counters; }
+    QPushButton* PauseButton() const { return m_pause; }
+    QPushButton* ClearButton() const { return m_clear; }
+    QPushButton* SaveButton() const { return m_save; }
+    QPushButton* ResetButton() const { return m_reset; }
+
+    void OnPause(bool paused);
+    void OnSave();
+    void UpdateCounters();
+
+private:
+    QWidget* BuildContents();
+    bool Capturing() const;
+
+    CLinkKeeper* m_keeper;
+    CTrafficModel* m_model = nullptr;
+    QTableView* m_view = nullptr;
+    QLabel* m_counters = nullptr;
+    QPushButton* m_pause = nullptr;
+    QPushButton* m_clear = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_reset = nullptr;
+    bool m_follow = true; // the view shows the newest line: keep it there
+};

@@ -1,0 +1,189 @@
+// The traffic monitor's summary of blocks on the line, from hex fixtures; the sorting of a
+// failed reply into the link's counters; the monitor's bounded log and its saved text.
+#include "FrameSummary.h"
+#include "FrameBytes.h"
+#include "LinkHealth.h"
+#include "TrafficLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct SummaryCase
+{
+    const char* name;
+    Frame bytes;
+    bool fromMaster;
+    const char* text;
+    bool bad;
+};
+
+Frame Join(Frame a, const Frame& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const Frame kReadReply = Sealed(Hex("01 03 04 00 0A 00 14"));
+
+TEST(FrameSummary, NamesEachFunctionAndEachFault)
+{
+    Frame badCrc = kReadReply;
+    badCrc[7] ^= 0xFF;
+    badCrc[8] ^= 0xFF;
+    const Frame truncated(kReadReply.begin(), kReadReply.begin() + 5);
+    const SummaryCase cases[] = {
+        {"read registers request", Sealed(Hex("01 03 00 00 00 33")), true,
+         "dev 1 read registers (3) start 0 count 51, CRC ok", false},
+        {"read registers reply", kReadReply, false,
+         "dev 1 read registers (3) reply, 4 data bytes, CRC ok", false},
+        {"read coils request", Sealed(Hex("02 01 00 00 00 02")), true,
+         "dev 2 read coils (1) start 0 count 2, CRC ok", false},
+        {"read coils reply", Sealed(Hex("02 01 01 03")), false,
+         "dev 2 read coils (1) reply, 1 data byte, CRC ok", false},
+        {"read inputs request", Sealed(Hex("01 02 00 00 00 02")), true,
+         "dev 1 read inputs (2) start 0 count 2, CRC ok", false},
+        {"write coil request", Sealed(Hex("01 05 00 01 FF 00")), true,
+         "dev 1 write coil (5) coil 1 ON, CRC ok", false},
+        {"write coil echo", Sealed(Hex("01 05 00 00 00 00")), false,
+         "dev 1 write coil (5) echo coil 0 OFF, CRC ok", false},
+        {"write register", Sealed(Hex("01 06 00 D5 00 1E")), true,
+         "dev 1 write register (6) register 213 value 30, CRC ok", false},
+        {"write registers request", Sealed(Hex("01 10 00 FB 00 01 02 03 78")), true,
+         "dev 1 write registers (16) start 251 count 1, 2 data bytes, CRC ok", false},
+        {"write registers echo", Sealed(Hex("01 10 00 FB 00 01")), false,
+         "dev 1 write registers (16) echo start 251 count 1, CRC ok", false},
+        {"private write", Sealed(Hex("01 47 03 F7 00 01 02 00 34")), true,
+         "dev 1 private write (0x47) start 1015 count 1, 2 data bytes, CRC ok", false},
+        {"broadcast", Sealed(Hex("00 10 00 FC 00 01 02 00 4E")), true,
+         "broadcast write registers (16) start 252 count 1, 2 data bytes, CRC ok", false},
+        {"exception", Sealed(Hex("01 83 02")), false,
+         "dev 1 exception 2 (illegal data address) to read registers (3), CRC ok", false},
+        {"unknown exception code", Sealed(Hex("01 90 0C")), false,
+         "dev 1 exception 12 to write registers (16), CRC ok", false},
+        {"bad CRC", badCrc, false, "dev 1 read registers (3) reply, 4 data bytes, CRC bad", true},
+        {"short frame", truncated, false, "dev 1 read registers (3): short frame, 5 of 9 bytes",
+         true},
+        {"noise", Hex("00 FF 5A A5 13 37 C0 DE 7E 81 42 99"), false, "12 bytes that form no frame",
+         true},
+        {"noise then the reply", Join(Hex("42 99 13"), kReadReply), false,
+         "3 bytes that form no frame; dev 1 read registers (3) reply, 4 data bytes, CRC ok", true},
+        {"late reply then the reply", Join(Sealed(Hex("01 03 02 00 07")), kReadReply), false,
+         "dev 1 read registers (3) reply, 2 data bytes, CRC ok; dev 1 read registers (3) reply, "
+         "4 data bytes, CRC ok",
+         false},
+        {"unknown function", Sealed(Hex("01 2B 0E 01 00")), false,
+         "dev 1 function 43, 7 bytes, CRC ok", false},
+        {"one byte", Hex("01"), false, "1 byte that forms no frame", true},
+    };
+    for (const SummaryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FrameSummary s =
+            DescribeFrames(c.bytes.data(), static_cast<int>(c.bytes.size()), c.fromMaster);
+        EXPECT_EQ(s.text, c.text);
+        EXPECT_EQ(s.bad, c.bad);
+    }
+    EXPECT_EQ(DescribeFrames(nullptr, 0, false).text, "no bytes");
+}
+
+TEST(FrameSummary, HexIsUpperCaseAndSpaced)
+{
+    const Frame f = Hex("01 03 0a ff");
+    EXPECT_EQ(HexBytes(f.data(), 4), "01 03 0A FF");
+    EXPECT_EQ(HexBytes(f.data(), 0), "");
+}
+
+// Which counter a reply that was not the reply moves, for a read of registers at device 1.
+TEST(LinkCounters, FailedRepliesAreSorted)
+{
+    Frame badCrc = kReadReply;
+    badCrc[8] ^= 1;
+    const struct
+    {
+        const char* name;
+        Frame reply;
+        ReplyOutcome outcome;
+    } cases[] = {
+        {"nothing", {}, ReplyOutcome::NoReply},
+        {"bad CRC", badCrc, ReplyOutcome::Damaged},
+        {"truncated", Frame(kReadReply.begin(), kReadReply.begin() + 4), ReplyOutcome::Damaged},
+        {"noise", Hex("00 FF 5A A5 13 37 C0 DE"), ReplyOutcome::Damaged},
+        {"exception", Sealed(Hex("01 83 04")), ReplyOutcome::Exception},
+        {"another device", Sealed(Hex("02 03 04 00 0A 00 14")), ReplyOutcome::Foreign},
+        {"wrong function", Sealed(Hex("01 04 04 00 0A 00 14")), ReplyOutcome::Damaged},
+        {"another device's exception", Sealed(Hex("02 83 04")), ReplyOutcome::Foreign},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ClassifyFailedReply(1, 3, c.reply.data(), static_cast<int>(c.reply.size())),
+                  c.outcome);
+    }
+}
+
+TEST(LinkCounters, PaneAndDetailTexts)
+{
+    LinkHealth health;
+    std::vector<LinkHealth::Event> events;
+    health.SetListener([&](LinkHealth::Event e) { events.push_back(e); });
+    for (int i = 0; i < 5; ++i)
+        health.CountRequest();
+    health.CountReply(ReplyOutcome::Good);
+    health.CountReply(ReplyOutcome::Good);
+    health.CountReply(ReplyOutcome::NoReply);
+    health.CountReply(ReplyOutcome::Exception);
+    health.CountReply(ReplyOutcome::Foreign);
+    EXPECT_EQ(FormatCounterPane(health.Counters()), "TX 5  OK 2  ERR 3");
+    EXPECT_EQ(FormatCounterDetail(health.Counters()),
+              "Requests 5   Good 2   No reply 1   Damaged 0   Exceptions 1   Foreign 1");
+    EXPECT_EQ(events[7], LinkHealth::Event::Silence);
+    health.Reset();
+    EXPECT_EQ(health.Counters(), LinkCounters{});
+    EXPECT_EQ(events.back(), LinkHealth::Event::Reset);
+}
+
+TEST(TrafficLog, KeepsTheNewestLinesOnly)
+{
+    TrafficLog log(3);
+    const Frame request = Sealed(Hex("01 03 00 00 00 33"));
+    for (int i = 0; i < 5; ++i)
+        log.AddBlock(1000 * i, true, request.data(), static_cast<int>(request.size()));
+    EXPECT_TRUE(log.AddSilence(5000));
+    ASSERT_EQ(log.Size(), 3u);
+    EXPECT_EQ(log.At(0).timeMs, 3000);
+    EXPECT_EQ(log.At(2).kind, TrafficLine::Kind::Silence);
+    EXPECT_TRUE(log.At(2).bad);
+    log.Clear();
+    EXPECT_EQ(log.Size(), 0u);
+}
+
+TEST(TrafficLog, SavedTextHoldsEveryLine)
+{
+    TrafficLog log;
+    const Frame request = Sealed(Hex("01 03 00 00 00 0A"));
+    log.AddBlock(0, true, request.data(), static_cast<int>(request.size()));
+    log.AddSilence(600);
+    log.AddNote(1000, "Connection lost: reconnecting to /dev/ttyUSB0", true);
+    const std::string path = ::testing::TempDir() + "traffic_saved.txt";
+    ASSERT_FALSE(SaveTrafficText(log, path).has_value());
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string saved = text.str();
+    const std::string t0 = FormatTrafficTime(0);
+    EXPECT_EQ(
+        saved,
+        t0 + "  TX  01 03 00 00 00 0A C5 CD  dev 1 read registers (3) start 0 count 10, CRC ok\n" +
+            FormatTrafficTime(600) + "  --  no reply\n" + FormatTrafficTime(1000) +
+            "      Connection lost: reconnecting to /dev/ttyUSB0\n");
+    std::remove(path.c_str());
+
+    const auto failure = SaveTrafficText(log, "/nonexistent-dir/traffic.txt");
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_NE(failure->find("No such file"), std::string::npos) << *failure;
+}
+
+} // namespace
