@@ -10,6 +10,9 @@
 
 class CAutoHideBar;
 class CCommSetDlg;
+class CMeasureFeed;
+class CPhasorDock;
+class CTrendDock;
 class CGfxOutBarCtrl;
 class CSizingControlBar;
 class QAction;
@@ -57,12 +60,19 @@ public:
     QAction* StopAction() const { return m_stopAct; }
     QAction* ItemWindowAction() const { return m_itemAct; }
 
+    // The docks fed by the real-time view, and export of the current view.
+    void OnExportView();
+    CPhasorDock* PhasorDock() const { return m_phasorDock; }
+    CTrendDock* TrendDock() const { return m_trendDock; }
+    QAction* ExportAction() const { return m_exportAct; }
+
 private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();
     void CreateItemWindow();
+    void CreateDocks();
     void SetConnectionText(const QString& text);
     void SwitchForm(int layoutId);
     void UpdateCommandState();
@@ -90,4 +100,11 @@ private:
     std::array<CAutoHideBar*, 4> m_sideBars{};
     QScrollArea* m_pane = nullptr;
     CFormBase* m_form = nullptr; // owned by m_pane
+    QString m_viewName;          // the navigation item of the form shown
+
+    QMenu* m_viewMenu = nullptr;
+    CMeasureFeed* m_feed = nullptr;
+    CPhasorDock* m_phasorDock = nullptr;
+    CTrendDock* m_trendDock = nullptr;
+    QAction* m_exportAct = nullptr;
 };

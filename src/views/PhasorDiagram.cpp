@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string_view>
 
@@ -159,6 +160,14 @@ const char* VoltagePhasorName(bool lineVoltages, int k)
 {
     static constexpr std::array<const char*, 6> kNames = {"Va", "Vb", "Vc", "Vab", "Vbc", "Vca"};
     return kNames[std::clamp(k, 0, 2) + (lineVoltages ? 3 : 0)];
+}
+
+std::string PhasorLabel(const char* name, const Phasor& p)
+{
+    char text[64];
+    // lround keeps -0.4° from printing as "-0°".
+    std::snprintf(text, sizeof text, "%s %ld°", name, std::lround(WrapDegrees(p.angleDeg)) % 360);
+    return text;
 }
 
 const char* CurrentPhasorName(int k)

@@ -63,5 +63,8 @@ PhasorInput PhasorInputFromRegisters(std::span<const int> regs, Wiring wiring);
 const char* VoltagePhasorName(bool lineVoltages, int k);
 const char* CurrentPhasorName(int k);
 
+// The label of an arrow: its name and its angle in whole degrees ("Ib -120°"), UTF-8.
+std::string PhasorLabel(const char* name, const Phasor& p);
+
 // The angle wrapped into (-180, 180].
 double WrapDegrees(double deg);

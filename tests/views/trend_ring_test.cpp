@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -157,6 +158,33 @@ TEST(TrendQuantities, GroupsCoverEveryQuantityOnceWithOneUnitEach)
         EXPECT_EQ(FormatTrendValue(r.quantity, r.value), r.text);
     }
     EXPECT_EQ(TrendUnit(31), "");
+}
+
+// The cursor finds the reading under it, or none inside a gap.
+TEST(TrendQuantities, CursorReadout)
+{
+    TrendRing ring(10);
+    TrendSample s{};
+    s[0] = 230.154f;
+    s[8] = 5.0f;
+    s[30] = 0.9984f;
+    ring.Append(1000, s);
+    s[0] = 231.0f;
+    ring.Append(1600, s);
+    ring.Append(9000, s);
+    const struct
+    {
+        std::int64_t at;
+        std::optional<std::size_t> sample;
+    } rows[] = {{-1, std::nullopt}, {0, 0}, {1250, 0}, {1250, 0}, {1350, 1}, {2600, 1},
+                {2700, std::nullopt}, {8000, 2}, {20000, std::nullopt}};
+    for (const auto& r : rows)
+        EXPECT_EQ(NearestTrendSample(ring, r.at, 1000), r.sample) << r.at;
+    EXPECT_FALSE(NearestTrendSample(TrendRing(4), 0, 1000));
+
+    const int quantities[] = {0, 8, 30};
+    EXPECT_EQ(TrendReadout(ring, 0, quantities), "Va 230.15 V  Ia 5.000 A  PFtot 0.998");
+    EXPECT_EQ(TrendReadout(ring, 3, quantities), "");
 }
 
 TEST(TrendSample, FromTheRealTimeBlock)
