@@ -217,8 +217,8 @@ void CMainFrame::CreateDocks()
     m_trendDock = new CTrendDock(this);
     addDockWidget(Qt::RightDockWidgetArea, m_phasorDock);
     addDockWidget(Qt::BottomDockWidgetArea, m_trendDock);
-    for (QDockWidget* dock : {static_cast<QDockWidget*>(m_phasorDock),
-                              static_cast<QDockWidget*>(m_trendDock)}) {
+    for (QDockWidget* dock :
+         {static_cast<QDockWidget*>(m_phasorDock), static_cast<QDockWidget*>(m_trendDock)}) {
         dock->hide();
         m_viewMenu->addAction(dock->toggleViewAction());
     }

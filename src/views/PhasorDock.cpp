@@ -54,8 +54,9 @@ CPhasorDock::CPhasorDock(QWidget* parent) : QDockWidget(QStringLiteral("Phasors"
     m_hints->setWordWrap(true);
     m_hints->setTextFormat(Qt::PlainText);
     m_hints->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    pictureLayout->addWidget(m_diagram, 1);
+    pictureLayout->addWidget(m_diagram);
     pictureLayout->addWidget(m_hints);
+    pictureLayout->addStretch(1);
     layout->addWidget(m_picture, 1);
     setWidget(body);
 

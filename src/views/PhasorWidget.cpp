@@ -45,7 +45,8 @@ QRectF LabelRect(const QFontMetricsF& fm, const QString& text, QPointF anchor, Q
 {
     const QSizeF size(fm.horizontalAdvance(text) + 2, fm.height());
     // Move the centre out until the box clears the anchor by `gap` along the direction.
-    const double reach = std::abs(dir.x()) * size.width() / 2 + std::abs(dir.y()) * size.height() / 2;
+    const double reach =
+        std::abs(dir.x()) * size.width() / 2 + std::abs(dir.y()) * size.height() / 2;
     const QPointF centre = anchor + dir * (reach + gap);
     return {centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(),
             size.height()};
@@ -56,6 +57,9 @@ QRectF LabelRect(const QFontMetricsF& fm, const QString& text, QPointF anchor, Q
 CPhasorWidget::CPhasorWidget(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    QSizePolicy square(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    square.setHeightForWidth(true);
+    setSizePolicy(square);
 }
 
 QColor CPhasorWidget::PhaseColour(int k)
@@ -78,9 +82,10 @@ void CPhasorWidget::paintEvent(QPaintEvent*)
     p.fillRect(rect(), Qt::white);
     p.setRenderHint(QPainter::Antialiasing);
     const QFontMetricsF fm(font());
-    // Room for a label of "Vab -120°" on every side.
-    const double margin = fm.horizontalAdvance(QStringLiteral("Vab -120°")) + 8;
-    const double radius = std::max(20.0, std::min(width(), height()) / 2.0 - margin);
+    // Room for a label of "Vab -120°" left and right, a line above and below.
+    const double across = width() / 2.0 - fm.horizontalAdvance(QStringLiteral("Vab -120°")) - 8;
+    const double upDown = height() / 2.0 - fm.height() - 8;
+    const double radius = std::max(20.0, std::min(across, upDown));
     const QPointF c(width() / 2.0, height() / 2.0);
     const bool live = isEnabled();
     const QColor grey(160, 160, 160);
@@ -109,8 +114,8 @@ void CPhasorWidget::paintEvent(QPaintEvent*)
             const QPointF dir = Direction(v.angleDeg);
             const QPointF tip = c + dir * (radius * v.magnitude / maxV);
             DrawArrow(p, c, tip, kVoltagePen, colour);
-            const QString text = QString::fromStdString(
-                PhasorLabel(VoltagePhasorName(m_set.lineVoltages, k), v));
+            const QString text =
+                QString::fromStdString(PhasorLabel(VoltagePhasorName(m_set.lineVoltages, k), v));
             // Voltage labels sit outside the outer circle, along their arrow.
             p.setPen(colour);
             p.drawText(LabelRect(fm, text, c + dir * radius, dir, 4), Qt::AlignCenter, text);

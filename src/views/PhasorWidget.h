@@ -23,8 +23,11 @@ public:
     // diagram, each dark enough to read on white.
     static QColor PhaseColour(int k);
 
-    QSize sizeHint() const override { return {300, 300}; }
-    QSize minimumSizeHint() const override { return {220, 220}; }
+    // Square: the circle takes the width it is given.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return w; }
+    QSize sizeHint() const override { return {340, 340}; }
+    QSize minimumSizeHint() const override { return {240, 240}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

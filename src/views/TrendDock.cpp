@@ -187,11 +187,12 @@ void CTrendDock::ShowCursor(qint64 timeMs)
         m_readout->clear();
         return;
     }
-    const QString time = QDateTime::fromMSecsSinceEpoch(timeMs).toString(QStringLiteral("HH:mm:ss"));
+    const QString time =
+        QDateTime::fromMSecsSinceEpoch(timeMs).toString(QStringLiteral("HH:mm:ss"));
     // Half a pixel column either way, but never across a gap.
-    const std::int64_t reach = std::clamp<std::int64_t>(
-        (m_plot->WindowTo() - m_plot->WindowFrom()) / m_plot->Columns(), kMeasurePeriodMs,
-        kTrendGapMs);
+    const std::int64_t reach =
+        std::clamp<std::int64_t>((m_plot->WindowTo() - m_plot->WindowFrom()) / m_plot->Columns(),
+                                 kMeasurePeriodMs, kTrendGapMs);
     const std::optional<std::size_t> i = NearestTrendSample(m_ring, timeMs, reach);
     if (!i) {
         m_readout->setText(time + QStringLiteral("  no reading"));

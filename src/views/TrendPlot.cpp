@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QGraphicsLineItem>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QValueAxis>
 
@@ -19,7 +21,7 @@ namespace {
 QColor TraceColour(int index)
 {
     static const QColor kColours[] = {
-        QColor(200, 30, 30), QColor(30, 80, 200), QColor(20, 140, 60), QColor(190, 130, 0),
+        QColor(200, 30, 30),  QColor(30, 80, 200), QColor(20, 140, 60), QColor(190, 130, 0),
         QColor(130, 50, 170), QColor(0, 140, 150), QColor(120, 80, 40), QColor(90, 90, 90),
     };
     return kColours[index % std::size(kColours)];
@@ -30,7 +32,7 @@ QColor TraceColour(int index)
 CTrendPlot::CTrendPlot(const TrendRing& ring, QWidget* parent) : QChartView(parent), m_ring(ring)
 {
     auto* chart = new QChart;
-    chart->legend()->hide();
+    chart->legend()->setAlignment(Qt::AlignTop);
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->setBackgroundRoundness(0);
     setChart(chart); // the view owns the chart
@@ -62,7 +64,7 @@ QValueAxis* CTrendPlot::AxisFor(int quantity)
         return it->second;
     auto* axis = new QValueAxis;
     axis->setTitleText(QString::fromStdString(unit));
-    axis->setLabelFormat(QStringLiteral("%.6g"));
+    axis->setLabelFormat(QStringLiteral("%g"));
     chart()->addAxis(axis, m_axes.size() % 2 == 0 ? Qt::AlignLeft : Qt::AlignRight);
     m_axes.emplace(unit, axis);
     return axis;
@@ -97,6 +99,10 @@ QLineSeries* CTrendPlot::Segment(Trace& trace, std::size_t index)
         chart()->addSeries(series);
         series->attachAxis(m_timeAxis);
         series->attachAxis(AxisFor(trace.quantity));
+        // One legend entry per quantity: the first segment's.
+        if (!trace.segments.empty())
+            for (QLegendMarker* marker : chart()->legend()->markers(series))
+                marker->setVisible(false);
         trace.segments.push_back(series);
     }
     return trace.segments[index];
@@ -118,9 +124,9 @@ void CTrendPlot::Redraw()
     for (Trace& trace : m_traces) {
         const std::vector<TrendColumn> cols =
             DecimateTrend(m_ring, trace.quantity, m_from, m_to, columns);
-        auto& range = ranges.try_emplace(TrendUnit(trace.quantity),
-                                         std::numeric_limits<float>::max(),
-                                         std::numeric_limits<float>::lowest())
+        auto& range = ranges
+                          .try_emplace(TrendUnit(trace.quantity), std::numeric_limits<float>::max(),
+                                       std::numeric_limits<float>::lowest())
                           .first->second;
         std::size_t segment = 0;
         points.clear();
@@ -155,9 +161,10 @@ void CTrendPlot::Redraw()
         double lo = it->second.first, hi = it->second.second;
         const double pad = hi > lo ? (hi - lo) * 0.05 : std::max(1.0, std::abs(hi) * 0.01);
         axis->setRange(lo - pad, hi + pad);
+        axis->applyNiceNumbers();
     }
     m_timeAxis->setFormat(m_to - m_from > 30 * 60 * 1000 ? QStringLiteral("HH:mm")
-                                                        : QStringLiteral("HH:mm:ss"));
+                                                         : QStringLiteral("HH:mm:ss"));
     m_timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(m_from),
                          QDateTime::fromMSecsSinceEpoch(m_to));
 }

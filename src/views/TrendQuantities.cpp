@@ -1,8 +1,8 @@
 #include "TrendQuantities.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 const std::array<TrendGroup, 5>& TrendGroups()
 {
