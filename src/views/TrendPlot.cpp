@@ -1,15 +1,11 @@
+// qcustomplot.h iterates with Qt's foreach in its templates; the rest of our code does not.
+#undef QT_NO_FOREACH
 #include "TrendPlot.h"
 
 #include "views/TrendQuantities.h"
 
-#include <QChart>
-#include <QDateTime>
-#include <QDateTimeAxis>
-#include <QGraphicsLineItem>
-#include <QLegend>
-#include <QLegendMarker>
-#include <QLineSeries>
-#include <QValueAxis>
+#include <QVBoxLayout>
+#include <qcustomplot.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,85 +23,91 @@ QColor TraceColour(int index)
     return kColours[index % std::size(kColours)];
 }
 
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
 } // namespace
 
-CTrendPlot::CTrendPlot(const TrendRing& ring, QWidget* parent) : QChartView(parent), m_ring(ring)
+CTrendPlot::CTrendPlot(const TrendRing& ring, QWidget* parent)
+    : QWidget(parent), m_ring(ring), m_plot(new QCustomPlot(this))
 {
-    auto* chart = new QChart;
-    chart->legend()->setAlignment(Qt::AlignTop);
-    chart->setMargins(QMargins(2, 2, 2, 2));
-    chart->setBackgroundRoundness(0);
-    setChart(chart); // the view owns the chart
-    setRenderHint(QPainter::Antialiasing, false);
-    setMouseTracking(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_plot);
+    m_plot->setMouseTracking(true);
+    m_plot->setNotAntialiasedElements(QCP::aeAll);
+    m_plot->installEventFilter(this);
+    QCPAxis* xAxis = m_plot->xAxis;
+    QCPLegend* legend = m_plot->legend;
+    // The time axis counts seconds since the epoch, as the date-time ticker wants.
+    auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
+    ticker->setTickCount(5);
+    xAxis->setTicker(ticker);
+    // The legend gets its own row above the plot, one entry per quantity.
+    m_plot->plotLayout()->insertRow(0);
+    m_plot->plotLayout()->addElement(0, 0, legend);
+    m_plot->plotLayout()->setRowStretchFactor(0, 0.001);
+    legend->setVisible(true);
+    legend->setFillOrder(QCPLegend::foColumnsFirst);
+    legend->setBorderPen(Qt::NoPen);
+    legend->setMargins(QMargins(2, 0, 2, 0));
+    m_plot->yAxis->setVisible(false);
 
-    m_timeAxis = new QDateTimeAxis;
-    m_timeAxis->setTickCount(5);
-    chart->addAxis(m_timeAxis, Qt::AlignBottom);
-
-    m_cursor = new QGraphicsLineItem(chart);
+    m_cursor = new QCPItemStraightLine(m_plot);
     m_cursor->setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
-    m_cursor->setZValue(10);
-    m_cursor->hide();
+    m_cursor->setVisible(false);
+    m_cursor->setClipToAxisRect(true);
 }
 
 CTrendPlot::~CTrendPlot() = default;
 
 int CTrendPlot::Columns() const
 {
-    return std::max(1, static_cast<int>(chart()->plotArea().width()));
+    return std::max(1, m_plot->axisRect()->width());
 }
 
-QValueAxis* CTrendPlot::AxisFor(int quantity)
+QCPAxis* CTrendPlot::AxisFor(int quantity)
 {
     const std::string unit = TrendUnit(quantity);
     auto it = m_axes.find(unit);
     if (it != m_axes.end())
         return it->second;
-    auto* axis = new QValueAxis;
-    axis->setTitleText(QString::fromStdString(unit));
-    axis->setLabelFormat(QStringLiteral("%g"));
-    chart()->addAxis(axis, m_axes.size() % 2 == 0 ? Qt::AlignLeft : Qt::AlignRight);
+    // Units alternate left and right: the first two use the rect's own axes.
+    QCPAxis* axis = nullptr;
+    const bool left = m_axes.size() % 2 == 0;
+    if (m_axes.size() < 2) {
+        axis = left ? m_plot->yAxis : m_plot->yAxis2;
+        axis->setVisible(true);
+    } else {
+        axis = m_plot->axisRect()->addAxis(left ? QCPAxis::atLeft : QCPAxis::atRight);
+    }
+    axis->setLabel(QString::fromStdString(unit));
     m_axes.emplace(unit, axis);
     return axis;
 }
 
 void CTrendPlot::SetQuantities(const std::vector<int>& quantities)
 {
-    chart()->removeAllSeries(); // deletes them
-    for (auto& [unit, axis] : m_axes) {
-        chart()->removeAxis(axis);
-        delete axis;
-    }
+    m_plot->clearGraphs();
+    m_graphs.clear();
+    for (auto& [unit, axis] : m_axes)
+        if (axis != m_plot->yAxis && axis != m_plot->yAxis2)
+            m_plot->axisRect()->removeAxis(axis);
     m_axes.clear();
-    m_traces.clear();
+    m_plot->yAxis->setVisible(false);
+    m_plot->yAxis2->setVisible(false);
     m_quantities.clear();
-    for (int q : quantities)
-        if (q >= 0 && q < kTrendQuantities) {
-            m_quantities.push_back(q);
-            m_traces.push_back({q, {}});
-            AxisFor(q);
-        }
-    Redraw();
-}
-
-QLineSeries* CTrendPlot::Segment(Trace& trace, std::size_t index)
-{
-    while (trace.segments.size() <= index) {
-        auto* series = new QLineSeries;
-        const auto order = static_cast<int>(&trace - m_traces.data());
-        series->setPen(QPen(TraceColour(order), 1.5));
-        series->setName(QString::fromUtf8(g_MeasureItems[trace.quantity].name));
-        chart()->addSeries(series);
-        series->attachAxis(m_timeAxis);
-        series->attachAxis(AxisFor(trace.quantity));
-        // One legend entry per quantity: the first segment's.
-        if (!trace.segments.empty())
-            for (QLegendMarker* marker : chart()->legend()->markers(series))
-                marker->setVisible(false);
-        trace.segments.push_back(series);
+    for (int q : quantities) {
+        if (q < 0 || q >= kTrendQuantities)
+            continue;
+        QCPGraph* graph = m_plot->addGraph(m_plot->xAxis, AxisFor(q));
+        graph->setPen(QPen(TraceColour(static_cast<int>(m_graphs.size())), 1));
+        graph->setName(QString::fromUtf8(g_MeasureItems[q].name));
+        graph->setAdaptiveSampling(false); // the columns are reduced already
+        m_quantities.push_back(q);
+        m_graphs.push_back(graph);
     }
-    return trace.segments[index];
+    m_plot->legend->setVisible(!m_graphs.empty());
+    Redraw();
 }
 
 void CTrendPlot::SetWindow(std::int64_t fromMs, std::int64_t toMs)
@@ -115,97 +117,119 @@ void CTrendPlot::SetWindow(std::int64_t fromMs, std::int64_t toMs)
     Redraw();
 }
 
+// One or two points per pixel column, a NaN between stretches so that the line breaks there.
+void CTrendPlot::Fill(QCPGraph* graph, int quantity, int columns, std::pair<double, double>* range)
+{
+    const double span = static_cast<double>(m_to - m_from);
+    QVector<QCPGraphData> data;
+    data.reserve(columns * 2 + 16);
+    bool any = false;
+    for (const TrendColumn& c : DecimateTrend(m_ring, quantity, m_from, m_to, columns)) {
+        const double key =
+            (static_cast<double>(m_from) + (c.column + 0.5) * span / columns) / 1000.0;
+        if (c.gapBefore && any)
+            data.append(QCPGraphData(key - 1e-3, kNaN));
+        const double first = c.minFirst ? c.min : c.max;
+        const double second = c.minFirst ? c.max : c.min;
+        data.append(QCPGraphData(key, first));
+        if (second != first)
+            data.append(QCPGraphData(key + 1e-6, second));
+        range->first = std::min(range->first, static_cast<double>(c.min));
+        range->second = std::max(range->second, static_cast<double>(c.max));
+        any = true;
+    }
+    graph->data()->set(data, true);
+}
+
 void CTrendPlot::Redraw()
 {
     const int columns = Columns();
-    const double span = static_cast<double>(m_to - m_from);
-    std::map<std::string, std::pair<float, float>> ranges; // per unit
-    QList<QPointF> points;
-    for (Trace& trace : m_traces) {
-        const std::vector<TrendColumn> cols =
-            DecimateTrend(m_ring, trace.quantity, m_from, m_to, columns);
+    std::map<QCPAxis*, std::pair<double, double>> ranges;
+    for (std::size_t i = 0; i < m_graphs.size(); ++i) {
+        QCPGraph* graph = m_graphs[i];
         auto& range = ranges
-                          .try_emplace(TrendUnit(trace.quantity), std::numeric_limits<float>::max(),
-                                       std::numeric_limits<float>::lowest())
+                          .try_emplace(graph->valueAxis(), std::numeric_limits<double>::max(),
+                                       std::numeric_limits<double>::lowest())
                           .first->second;
-        std::size_t segment = 0;
-        points.clear();
-        const auto flush = [&] {
-            if (!points.isEmpty())
-                Segment(trace, segment++)->replace(points);
-            points.clear();
-        };
-        for (const TrendColumn& c : cols) {
-            if (c.gapBefore)
-                flush();
-            const double x = static_cast<double>(m_from) + (c.column + 0.5) * span / columns;
-            const float first = c.minFirst ? c.min : c.max;
-            const float second = c.minFirst ? c.max : c.min;
-            points.append(QPointF(x, first));
-            if (second != first)
-                points.append(QPointF(x, second));
-            range.first = std::min(range.first, c.min);
-            range.second = std::max(range.second, c.max);
-        }
-        flush();
-        for (std::size_t s = segment; s < trace.segments.size(); ++s)
-            if (trace.segments[s]->count() > 0)
-                trace.segments[s]->clear();
+        Fill(graph, m_quantities[i], columns, &range);
     }
-    for (auto& [unit, axis] : m_axes) {
-        auto it = ranges.find(unit);
-        if (it == ranges.end() || it->second.first > it->second.second) {
-            axis->setRange(0, 1);
-            continue;
+    for (auto& [axis, range] : ranges) {
+        double lo = 0, hi = 1;
+        if (range.first <= range.second) {
+            lo = range.first;
+            hi = range.second;
+            const double pad = hi > lo ? (hi - lo) * 0.05 : std::max(1.0, std::abs(hi) * 0.01);
+            lo -= pad;
+            hi += pad;
         }
-        double lo = it->second.first, hi = it->second.second;
-        const double pad = hi > lo ? (hi - lo) * 0.05 : std::max(1.0, std::abs(hi) * 0.01);
-        axis->setRange(lo - pad, hi + pad);
-        axis->applyNiceNumbers();
+        axis->setRange(lo, hi);
     }
-    m_timeAxis->setFormat(m_to - m_from > 30 * 60 * 1000 ? QStringLiteral("HH:mm")
-                                                         : QStringLiteral("HH:mm:ss"));
-    m_timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(m_from),
-                         QDateTime::fromMSecsSinceEpoch(m_to));
+    auto ticker = qSharedPointerCast<QCPAxisTickerDateTime>(m_plot->xAxis->ticker());
+    ticker->setDateTimeFormat(m_to - m_from > 30 * 60 * 1000 ? QStringLiteral("HH:mm")
+                                                             : QStringLiteral("HH:mm:ss"));
+    m_plot->xAxis->setRange(static_cast<double>(m_from) / 1000.0,
+                            static_cast<double>(m_to) / 1000.0);
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void CTrendPlot::ReplotNow()
+{
+    m_plot->replot(QCustomPlot::rpImmediateRefresh);
 }
 
 std::vector<QList<QPointF>> CTrendPlot::Segments(int quantity) const
 {
     std::vector<QList<QPointF>> out;
-    for (const Trace& trace : m_traces)
-        if (trace.quantity == quantity)
-            for (const QLineSeries* s : trace.segments)
-                if (s->count() > 0)
-                    out.push_back(s->points());
+    for (std::size_t i = 0; i < m_graphs.size(); ++i) {
+        if (m_quantities[i] != quantity)
+            continue;
+        bool open = false;
+        for (const QCPGraphData& d : *m_graphs[i]->data()) {
+            if (std::isnan(d.value)) {
+                open = false;
+                continue;
+            }
+            if (!open)
+                out.emplace_back();
+            open = true;
+            out.back().append(QPointF(d.key, d.value));
+        }
+    }
     return out;
 }
 
-void CTrendPlot::mouseMoveEvent(QMouseEvent* event)
+bool CTrendPlot::eventFilter(QObject* watched, QEvent* event)
 {
-    QChartView::mouseMoveEvent(event);
-    const QPointF scenePos = mapToScene(event->position().toPoint());
-    const QPointF chartPos = chart()->mapFromScene(scenePos);
-    const QRectF area = chart()->plotArea();
-    if (!area.contains(chartPos)) {
-        m_cursor->hide();
-        emit cursorMoved(-1);
+    if (watched == m_plot) {
+        if (event->type() == QEvent::MouseMove)
+            MouseMoved(static_cast<QMouseEvent*>(event)->position());
+        else if (event->type() == QEvent::Leave)
+            HideCursor();
+        else if (event->type() == QEvent::Resize)
+            QMetaObject::invokeMethod(this, &CTrendPlot::Redraw, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CTrendPlot::MouseMoved(QPointF pos)
+{
+    if (!m_plot->axisRect()->rect().contains(pos.toPoint())) {
+        HideCursor();
         return;
     }
-    m_cursor->setLine(chartPos.x(), area.top(), chartPos.x(), area.bottom());
-    m_cursor->show();
-    const double share = (chartPos.x() - area.left()) / area.width();
-    emit cursorMoved(m_from + static_cast<qint64>(share * static_cast<double>(m_to - m_from)));
+    const double key = m_plot->xAxis->pixelToCoord(pos.x());
+    m_cursor->point1->setCoords(key, 0);
+    m_cursor->point2->setCoords(key, 1);
+    m_cursor->setVisible(true);
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+    emit cursorMoved(static_cast<qint64>(std::llround(key * 1000.0)));
 }
 
-void CTrendPlot::leaveEvent(QEvent* event)
+void CTrendPlot::HideCursor()
 {
-    QChartView::leaveEvent(event);
-    m_cursor->hide();
+    if (m_cursor->visible()) {
+        m_cursor->setVisible(false);
+        m_plot->replot(QCustomPlot::rpQueuedReplot);
+    }
     emit cursorMoved(-1);
-}
-
-void CTrendPlot::resizeEvent(QResizeEvent* event)
-{
-    QChartView::resizeEvent(event);
-    Redraw();
 }

@@ -2,20 +2,21 @@
 
 #include "views/TrendRing.h"
 
-#include <QChartView>
+#include <QWidget>
 
 #include <map>
+#include <string>
 #include <vector>
 
-class QDateTimeAxis;
-class QGraphicsLineItem;
-class QLineSeries;
-class QValueAxis;
-
-// The trend's plot (Qt Charts): chosen quantities of the ring against time, one value axis per
-// unit, at most one min/max pair per pixel column, a break in the line wherever readings
+// The trend's plot (a QCustomPlot inside): chosen quantities of the ring against time, one value
+// axis per unit, at most one min/max pair per pixel column, a break in the line wherever readings
 // stopped for longer than the gap time, and a cursor line under the mouse.
-class CTrendPlot : public QChartView
+class QCPAxis;
+class QCPGraph;
+class QCPItemStraightLine;
+class QCustomPlot;
+
+class CTrendPlot : public QWidget
 {
     Q_OBJECT
 public:
@@ -29,10 +30,13 @@ public:
     void SetWindow(std::int64_t fromMs, std::int64_t toMs);
     std::int64_t WindowFrom() const { return m_from; }
     std::int64_t WindowTo() const { return m_to; }
-    // Draws the window again from the ring.
+    // Hands the window's columns to the graphs and asks for a repaint.
     void Redraw();
+    // Paints the plot now, not when the event loop gets to it.
+    void ReplotNow();
 
-    // What tests look at: the points drawn for a quantity, every segment in turn.
+    // What tests look at: the points drawn for a quantity, one list per unbroken stretch of
+    // line (x: seconds since the epoch, y: the value).
     std::vector<QList<QPointF>> Segments(int quantity) const;
     // The pixel columns the plot area has.
     int Columns() const;
@@ -42,26 +46,21 @@ signals:
     void cursorMoved(qint64 timeMs);
 
 protected:
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Trace
-    {
-        int quantity;
-        std::vector<QLineSeries*> segments; // owned by the chart; the unused ones are empty
-    };
+    QCPAxis* AxisFor(int quantity);
+    void Fill(QCPGraph* graph, int quantity, int columns, std::pair<double, double>* range);
 
-    QLineSeries* Segment(Trace& trace, std::size_t index);
-    QValueAxis* AxisFor(int quantity);
+    void MouseMoved(QPointF pos);
+    void HideCursor();
 
     const TrendRing& m_ring;
+    QCustomPlot* m_plot = nullptr; // child
     std::vector<int> m_quantities;
-    std::vector<Trace> m_traces;
-    std::map<std::string, QValueAxis*> m_axes; // by unit, owned by the chart
-    QDateTimeAxis* m_timeAxis = nullptr;
-    QGraphicsLineItem* m_cursor = nullptr;
+    std::vector<QCPGraph*> m_graphs;        // one per quantity, owned by the plot
+    std::map<std::string, QCPAxis*> m_axes; // by unit, owned by the axis rect
+    QCPItemStraightLine* m_cursor = nullptr;
     std::int64_t m_from = 0;
     std::int64_t m_to = 1;
 };
