@@ -46,6 +46,26 @@ SimCommandResult Source(MeterSimulator& sim, const std::string& args)
     return {true, text};
 }
 
+// "phase B 230,5,180": one phase's source; 180 is a CT mounted backwards.
+SimCommandResult Phase(MeterSimulator& sim, const std::string& args)
+{
+    const char* usage = "phase takes A|B|C V,A,DEG, for example phase B 230,5,180";
+    const auto blank = args.find(' ');
+    if (blank != 1)
+        return Refuse(usage);
+    const char letter = static_cast<char>(args[0] | 0x20); // a, b, c in either case
+    double v[3];
+    std::string numbers = args.substr(blank + 1);
+    numbers.erase(0, numbers.find_first_not_of(' '));
+    if (letter < 'a' || letter > 'c' || !ParseNumbers(numbers, v, 3) || v[0] < 0 || v[1] < 0)
+        return Refuse(usage);
+    sim.SetPhaseSource(letter - 'a', v[0], v[1], v[2]);
+    char text[128];
+    std::snprintf(text, sizeof text, "phase %c %g V %g A, current lagging %g deg",
+                  letter - 'a' + 'A', v[0], v[1], v[2]);
+    return {true, text};
+}
+
 SimCommandResult Fault(MeterSimulator& sim, std::string args)
 {
     if (args == "clear") {
@@ -107,11 +127,13 @@ SimCommandResult ApplySimCommand(MeterSimulator& sim, const std::string& line)
         args.pop_back();
     if (verb == "source")
         return Source(sim, args);
+    if (verb == "phase")
+        return Phase(sim, args);
     if (verb == "fault")
         return Fault(sim, args);
     if (verb == "input")
         return Input(sim, args);
     if (verb == "error")
         return Error(sim, args);
-    return Refuse("unknown command '" + verb + "' (source, fault, input, error)");
+    return Refuse("unknown command '" + verb + "' (source, phase, fault, input, error)");
 }

@@ -8,6 +8,7 @@ class MeterSimulator;
 // source while the tool runs:
 //
 //   source V,A,DEG,HZ      all three phases (DEG: how far the current lags)
+//   phase A|B|C V,A,DEG    one phase only (DEG 180: its CT mounted backwards)
 //   fault NAME[:N]         the next N replies (default 1, -1 every reply); "fault clear" ends them
 //   input N on|off         discrete input 0 or 1
 //   error V%,I%,DEG        the meter's analogue errors, all three phases

@@ -7,6 +7,10 @@
 #include "comm/CommGlobals.h"
 #include "comm/CommSetDlg.h"
 #include "comm/ConnectionTexts.h"
+#include "views/MeasureFeed.h"
+#include "views/PhasorDock.h"
+#include "views/TrendDock.h"
+#include "views/ViewExport.h"
 #include "widgets/AutoHideBar.h"
 #include "widgets/OutBarCtrl.h"
 #include "widgets/SizingControlBar.h"
@@ -71,6 +75,7 @@ CMainFrame::CMainFrame(const CNavigationTable& navigation, PortChoices ports, QW
     }
     CreateItemWindow();
     CreateLinkHealth();
+    CreateDocks();
 
     m_pane = new QScrollArea(this);
     m_pane->setWidgetResizable(true);
@@ -125,6 +130,7 @@ void CMainFrame::CreateMenus()
     connectMenu->addAction(m_stopAct);
 
     QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("View(&V)"));
+    m_viewMenu = viewMenu;
     m_toolAct = viewMenu->addAction(QStringLiteral("Tool(&T)"));
     m_toolAct->setCheckable(true);
     m_toolAct->setStatusTip(QStringLiteral("Show or hide the toolbar"));
@@ -258,6 +264,39 @@ QString CMainFrame::CountersText() const
     return m_countersPane->text();
 }
 
+// The phasor and trend docks follow the real-time view's readings through the feed; both
+// start hidden. Export of the current view sits below them in the View menu.
+void CMainFrame::CreateDocks()
+{
+    m_feed = new CMeasureFeed(this);
+    m_phasorDock = new CPhasorDock(this);
+    m_trendDock = new CTrendDock(this);
+    addDockWidget(Qt::RightDockWidgetArea, m_phasorDock);
+    addDockWidget(Qt::BottomDockWidgetArea, m_trendDock);
+    for (QDockWidget* dock :
+         {static_cast<QDockWidget*>(m_phasorDock), static_cast<QDockWidget*>(m_trendDock)}) {
+        dock->hide();
+        m_viewMenu->addAction(dock->toggleViewAction());
+    }
+    connect(m_feed, &CMeasureFeed::reading, m_phasorDock, &CPhasorDock::OnReading);
+    connect(m_feed, &CMeasureFeed::reading, m_trendDock, &CTrendDock::OnReading);
+    connect(m_feed, &CMeasureFeed::liveChanged, m_phasorDock, &CPhasorDock::SetLive);
+    connect(m_feed, &CMeasureFeed::liveChanged, m_trendDock, &CTrendDock::SetLive);
+
+    m_viewMenu->addSeparator();
+    m_exportAct = m_viewMenu->addAction(QStringLiteral("Export view as CSV..."));
+    m_exportAct->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_exportAct->setStatusTip(QStringLiteral("Save what the current view's table shows"));
+    m_exportAct->setEnabled(false);
+    connect(m_exportAct, &QAction::triggered, this, &CMainFrame::OnExportView);
+}
+
+void CMainFrame::OnExportView()
+{
+    if (m_form)
+        ExportViewAsCsv(this, m_form, m_viewName);
+}
+
 void CMainFrame::SetConnectionText(const QString& text)
 {
     m_connText = text;
@@ -356,7 +395,8 @@ void CMainFrame::OnNavigationPick(int position)
 {
     const int folder = m_outBar->GetSelFolder();
     m_outBar->SetSelItem(position);
-    setWindowTitle(kVersionTitle + QStringLiteral(" - ") + m_outBar->GetItemText(position));
+    m_viewName = m_outBar->GetItemText(position);
+    setWindowTitle(kVersionTitle + QStringLiteral(" - ") + m_viewName);
     if (const int layout = CNavigationTable::LayoutFor(folder, position, g_nMode))
         SwitchForm(layout);
 }
@@ -384,10 +424,12 @@ void CMainFrame::SwitchForm(int layoutId)
     std::unique_ptr<QWidget> old(m_pane->takeWidget());
     m_form = form.get();
     m_pane->setWidget(form.release());
+    m_feed->Follow(m_form);
     m_form->OnInitialUpdate();
     m_form->SetStale(m_keeper->IsLost());
     old.reset();
     m_form->show();
+    m_exportAct->setEnabled(true);
 }
 
 void CMainFrame::OnBarCloseRequested(CSizingControlBar* bar)
@@ -419,6 +461,8 @@ QMenu* CMainFrame::createPopupMenu()
     menu->addAction(m_statusAct);
     menu->addAction(m_itemAct);
     menu->addAction(TrafficAction());
+    menu->addAction(m_phasorDock->toggleViewAction());
+    menu->addAction(m_trendDock->toggleViewAction());
     return menu;
 }
 

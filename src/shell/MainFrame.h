@@ -10,6 +10,9 @@
 
 class CAutoHideBar;
 class CCommSetDlg;
+class CMeasureFeed;
+class CPhasorDock;
+class CTrendDock;
 class CGfxOutBarCtrl;
 class CLinkKeeper;
 class CTrafficDock;
@@ -64,6 +67,12 @@ public:
     CLinkKeeper* LinkKeeper() const { return m_keeper; }
     QString CountersText() const; // the counter pane
 
+    // The docks fed by the real-time view, and export of the current view.
+    void OnExportView();
+    CPhasorDock* PhasorDock() const { return m_phasorDock; }
+    CTrendDock* TrendDock() const { return m_trendDock; }
+    QAction* ExportAction() const { return m_exportAct; }
+
 private:
     void CreateActions();
     void CreateMenus();
@@ -73,6 +82,7 @@ private:
     void CreateLinkHealth();
     void OnLinkLost();
     void OnLinkRestored();
+    void CreateDocks();
     void SetConnectionText(const QString& text);
     void SwitchForm(int layoutId);
     void UpdateCommandState();
@@ -105,4 +115,11 @@ private:
     std::array<CAutoHideBar*, 4> m_sideBars{};
     QScrollArea* m_pane = nullptr;
     CFormBase* m_form = nullptr; // owned by m_pane
+    QString m_viewName;          // the navigation item of the form shown
+
+    QMenu* m_viewMenu = nullptr;
+    CMeasureFeed* m_feed = nullptr;
+    CPhasorDock* m_phasorDock = nullptr;
+    CTrendDock* m_trendDock = nullptr;
+    QAction* m_exportAct = nullptr;
 };

@@ -43,6 +43,9 @@ inline constexpr int kCtRatioRegister = 40;
 inline constexpr int kPtRatioRegister = 41;
 inline constexpr int kMeasurePeriodMs = 600;
 
+// One decoded reply of the block, register i at index i.
+using MeasureRegisters = std::array<int, kMeasureBlock.count>;
+
 // 35 rows × 4 columns, columns 0 and 1 at 45 and 55 pixels, read-only; the texts are the
 // eight group headers followed by the 31 item names.
 const ViewGridLayout& MeasureGrid();

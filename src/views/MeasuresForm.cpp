@@ -36,8 +36,12 @@ void CMeasuresForm::ShowRegisters(std::span<const int> regs)
 
 void CMeasuresForm::OnTimer1()
 {
-    if (m_poll.ReceiveReply(m_regs.data(), static_cast<int>(m_regs.size()), kReplyBuffer))
+    const bool good =
+        m_poll.ReceiveReply(m_regs.data(), static_cast<int>(m_regs.size()), kReplyBuffer);
+    if (good)
         ShowRegisters(m_regs);
     m_grid->Redraw();
+    if (good)
+        emit readingDecoded(m_regs);
     m_poll.SendReadRegs(kMeasureBlock.start, kMeasureBlock.count);
 }

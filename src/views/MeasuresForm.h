@@ -26,11 +26,17 @@ public:
     // value cells. A block short of 51 registers changes nothing.
     void ShowRegisters(std::span<const int> regs);
 
+signals:
+    // Every good reply of the polling, decoded (register i at index i), after the grid shows
+    // it: the phasor and trend docks follow the meter through this, with no requests of their
+    // own.
+    void readingDecoded(const MeasureRegisters& regs);
+
 protected:
     void OnTimer1() override;
 
 private:
     CGridCtrl* m_grid = nullptr; // child widget
     PollCycle m_poll;
-    std::array<int, kMeasureBlock.count> m_regs{};
+    MeasureRegisters m_regs{};
 };

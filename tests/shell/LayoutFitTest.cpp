@@ -17,6 +17,8 @@
 #include "shell/TrafficDock.h"
 #include "shell/TrafficModel.h"
 #include "tests/support/FormTestSupport.h"
+#include "views/PhasorDock.h"
+#include "views/TrendDock.h"
 #include "widgets/OutBarCtrl.h"
 
 #include <QCheckBox>
@@ -214,6 +216,25 @@ TEST_F(LayoutFitTest, TrafficMonitorFits)
     EXPECT_TRUE(problems.isEmpty()) << Report(QStringLiteral("traffic monitor"), problems);
     const QStringList inFrame = Settle(*frame, QStringLiteral("traffic in frame"));
     EXPECT_TRUE(inFrame.isEmpty()) << Report(QStringLiteral("main window with traffic"), inFrame);
+}
+
+// The phasor and trend docks open beside the real-time view, with readings in them.
+TEST_F(LayoutFitTest, DocksFitBesideTheRealTimeView)
+{
+    std::unique_ptr<CMainFrame> frame = MakeFrame();
+    ASSERT_TRUE(g_pPort->IsOpen());
+    frame->resize(1280, 1000);
+    frame->PhasorDock()->show();
+    frame->TrendDock()->show();
+    ASSERT_TRUE(frame->OpenItem(QStringLiteral("Real-time measuring")));
+    ASSERT_TRUE(WaitUntil([&] { return frame->TrendDock()->Ring().Size() >= 2; }, 10000));
+    for (QDockWidget* dock : {static_cast<QDockWidget*>(frame->PhasorDock()),
+                              static_cast<QDockWidget*>(frame->TrendDock())}) {
+        const QStringList problems = Settle(*dock, dock->windowTitle());
+        EXPECT_TRUE(problems.isEmpty()) << Report(dock->windowTitle(), problems);
+    }
+    const QStringList problems = Settle(*frame, QStringLiteral("docks"));
+    EXPECT_TRUE(problems.isEmpty()) << Report(QStringLiteral("main window with docks"), problems);
 }
 
 // Asked to shrink to 400 × 300, the window stops at a size where the status text and every

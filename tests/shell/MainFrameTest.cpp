@@ -6,6 +6,8 @@
 #include "shell/MessageBox.h"
 #include "shell/OperatingMode.h"
 #include "sim/MeterSimulator.h"
+#include "views/PhasorDock.h"
+#include "views/TrendDock.h"
 #include "widgets/AutoHideBar.h"
 #include "widgets/OutBarCtrl.h"
 #include "widgets/SizingControlBar.h"
@@ -202,11 +204,13 @@ TEST_F(MainFrameTest, CaptionMenuOffersTheViewEntries)
         return menu != nullptr;
     }));
     const QList<QAction*> entries = menu->actions();
-    ASSERT_EQ(entries.size(), 4);
+    ASSERT_EQ(entries.size(), 6);
     for (QAction* a : entries)
         EXPECT_FALSE(a->text().isEmpty());
     EXPECT_EQ(entries[2], frame->ItemWindowAction());
     EXPECT_EQ(entries[3], frame->TrafficAction());
+    EXPECT_EQ(entries[4], frame->PhasorDock()->toggleViewAction());
+    EXPECT_EQ(entries[5], frame->TrendDock()->toggleViewAction());
     menu->close();
 
     // Its Item window entry goes through the frame's own handler, in step with the View menu.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -125,6 +126,12 @@ TEST(SimCommandTest, StandardInputLines)
         {"source -1,1,0,50", false},
         {"source 220,1,0,0", false},
         {"source 220,1,0,50x", false},
+        {"phase B 230,5,180", true},
+        {"phase c 230,2,60", true},
+        {"phase D 230,5,0", false},
+        {"phase 230,5,0", false},
+        {"phase B 230,5", false},
+        {"phase B -230,5,0", false},
         {"fault no-reply:2", true},
         {"fault bogus", false},
         {"fault late:-2", false},
@@ -149,9 +156,14 @@ TEST(SimCommandTest, StandardInputLines)
     EXPECT_TRUE(sim.Input(1));
     EXPECT_DOUBLE_EQ(sim.MeterError(2).phaseDeg, 1.5);
     EXPECT_DOUBLE_EQ(sim.MeterError(0).ampsPct, -2.0);
-    // The source line took effect: 220 V on phase A.
+    // The source line took effect: 220 V on phase A; the phase lines after it on B and C: B's
+    // current reversed (negative power), C at 2 A lagging 60° (PF 0.5).
     sim.SetMeterError(0, 0, 0);
     EXPECT_EQ(sim.Register(0), 22000);
+    EXPECT_EQ(sim.Register(1), 23000);
+    EXPECT_EQ(static_cast<std::int16_t>(sim.Register(16)), -11500);
+    EXPECT_EQ(sim.Register(8), 2000);
+    EXPECT_EQ(sim.Register(23), 500);
 }
 
 } // namespace
