@@ -138,7 +138,6 @@ void CMainFrame::CreateMenus()
     m_statusAct->setCheckable(true);
     m_statusAct->setStatusTip(QStringLiteral("Show or hide the status bar"));
     viewMenu->addAction(m_itemAct);
-    m_viewMenu = viewMenu;
 
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("Help(&H)"));
     helpMenu->addAction(m_aboutAct);

@@ -117,7 +117,6 @@ private:
     CFormBase* m_form = nullptr; // owned by m_pane
     QString m_viewName;          // the navigation item of the form shown
 
-    QMenu* m_viewMenu = nullptr;
     CMeasureFeed* m_feed = nullptr;
     CPhasorDock* m_phasorDock = nullptr;
     CTrendDock* m_trendDock = nullptr;
