@@ -3,20 +3,24 @@
 #include "CliTypes.h"
 #include "LinkFailure.h"
 #include "MeterProtocol.h"
+#include "NetworkPort.h"
 #include "SerialPort.h"
 
 #include <functional>
 #include <vector>
 
-// One meter on one serial line, exchanged with as a command-line tool should: every request
-// waits for its complete reply (no fixed sleeps), a missing or damaged reply is retried, and
-// a failure leaves a message that names the device, the port and what went wrong.
+// One meter on one serial line (or behind a gateway: tcp://, rtu+tcp://), exchanged with as a
+// command-line tool should: every request waits for its complete reply (no fixed sleeps), a missing
+// or damaged reply is retried, and a failure leaves a message that names the device, the port and
+// what went wrong.
 class MeterLink
 {
 public:
     explicit MeterLink(LinkSettings settings);
 
     bool Open();
+    // A network link that the gateway closed is connected again before the next attempt.
+    bool IsNetwork() const { return m_port == &m_network; }
     // Another device address or rate on the same port (scan, read-back after a change).
     bool Reconfigure(int address, unsigned baud);
 
@@ -53,7 +57,10 @@ private:
     int FirstByteWaitMs(int requestLength) const;
 
     LinkSettings m_settings;
-    SerialPort m_port;
+    bool OpenNetwork();
+    SerialPort m_serial;
+    NetworkPort m_network;
+    CommPort* m_port = &m_serial;
     MeterProtocol m_protocol;
     LinkFailure m_failure;
     int m_attempts = 0;

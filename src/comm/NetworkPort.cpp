@@ -28,14 +28,16 @@ bool NetworkPort::Open(const std::string& host, unsigned port, Framing framing)
 {
     Close();
     if (host.empty() || port == 0 || port > 65535) {
+        m_errorPlace = host;
         m_error = host.empty() ? "no host given" : "TCP port must be 1-65535";
         return false;
     }
     std::string reason;
     const std::string name = (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" +
                              std::to_string(port);
+    m_errorPlace = name;
     if (!m_socket.Connect(host, port, kConnectTimeoutMs, reason)) {
-        m_error = name + ": " + reason;
+        m_error = reason;
         return false;
     }
     m_error.clear();
@@ -56,8 +58,7 @@ void NetworkPort::Close()
 
 void NetworkPort::Lost()
 {
-    if (m_error.empty() || m_socket.IsOpen())
-        m_error = m_name + ": the gateway closed the connection";
+    m_error = "the gateway closed the connection";
     Close();
 }
 

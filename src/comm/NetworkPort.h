@@ -49,7 +49,7 @@ public:
     // Waits up to timeoutMs for a reply to begin, then gathers it: with Modbus TCP one whole
     // ADU of the last request (as an RTU frame), with RTU over TCP until `expected` bytes are
     // in (0: until the line stays quiet) or the buffer is full. The buffer is zeroed first.
-    int ReadFrame(Byte* buf, int size, int expected, int timeoutMs);
+    int ReadFrame(Byte* buf, int size, int expected, int timeoutMs) override;
 
     void SetReplyTimeoutMs(int ms) { m_replyMs = ms > 0 ? ms : kDefaultReplyMs; }
     int ReplyTimeoutMs() const { return m_replyMs; }
@@ -59,7 +59,9 @@ public:
     const std::string& PortName() const { return m_name; }
     Framing GetFraming() const { return m_framing; }
     unsigned Connection() const { return m_connection; }
-    const std::string& LastErrorText() const { return m_error; }
+    // "192.168.1.50:502: connection refused (...)"; LastReason() without the address.
+    std::string LastErrorText() const { return m_errorPlace + ": " + m_error; }
+    const std::string& LastReason() const { return m_error; }
 
 private:
     int ReadAdu(Byte* buf, int size, int firstWaitMs);
@@ -73,6 +75,7 @@ private:
     Framing m_framing = Framing::ModbusTcp;
     std::string m_name;
     std::string m_error;
+    std::string m_errorPlace;
     Byte m_in[2 * kMaxAdu] = {};
     int m_inLen = 0;
     std::uint16_t m_transaction = 0;

@@ -46,7 +46,7 @@ public:
     // Waits up to timeoutMs for the first byte, then reads until `expected` bytes are in, the
     // buffer is full or the line stays quiet for the interval time-out. The buffer is zeroed
     // first; returns the number of bytes read.
-    int ReadFrame(Byte* buf, int size, int expected, int timeoutMs);
+    int ReadFrame(Byte* buf, int size, int expected, int timeoutMs) override;
 
     void SetObserver(Observer observer) { m_observer = std::move(observer); }
 
