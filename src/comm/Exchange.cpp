@@ -12,7 +12,7 @@ constexpr int kOneShotBuffer = 200;
 
 bool WriteFrame(const Byte* frame, int len)
 {
-    return len > 0 && g_SerialPort.Write(frame, len) == len;
+    return len > 0 && g_pPort->Write(frame, len) == len;
 }
 
 } // namespace
@@ -117,7 +117,7 @@ bool PollCycle::ReceiveReply(int* out, int outSize, int bufSize)
 {
     if (bufSize > static_cast<int>(sizeof m_reply))
         bufSize = static_cast<int>(sizeof m_reply);
-    const int received = g_SerialPort.Read(m_reply, bufSize);
+    const int received = g_pPort->Read(m_reply, bufSize);
     return received > 0 && CheckReply(m_kind, m_address, m_reply, received, m_count, out, outSize);
 }
 
@@ -135,7 +135,7 @@ bool ExchangeReadRegs(int start, int count, int sleepMs, int* out, int outSize)
         return false;
     SleepMs(sleepMs);
     Byte reply[kOneShotBuffer];
-    const int received = g_SerialPort.Read(reply, kOneShotBuffer);
+    const int received = g_pPort->Read(reply, kOneShotBuffer);
     return received > 0 &&
            CheckReply(RequestKind::ReadRegs, g_nDeviceAddr, reply, received, count, out, outSize);
 }
@@ -154,7 +154,7 @@ bool ExchangeWriteRegs(int start, int n, const int* values, int sleepMs)
         return false;
     SleepMs(sleepMs);
     Byte reply[kOneShotBuffer];
-    const int received = g_SerialPort.Read(reply, kOneShotBuffer);
+    const int received = g_pPort->Read(reply, kOneShotBuffer);
     return received > 0 && CheckWriteEcho(request, reply, received);
 }
 
