@@ -4,6 +4,7 @@
 #include "ConnectionTexts.h"
 #include "FactoryCli.h"
 #include "MonitorBlocks.h"
+#include "NetworkPort.h"
 #include "SettingGroups.h"
 
 #include <CLI/CLI.hpp>
@@ -50,14 +51,17 @@ CLI::Validator DeviceAddress()
 
 void AddGlobalOptions(CLI::App& app, GlobalOptions& o)
 {
-    app.add_option("--port", o.link.port, "Serial port of the meter, e.g. /dev/ttyUSB0")
+    app.add_option("--port", o.link.port,
+                   "Serial port of the meter, e.g. /dev/ttyUSB0, or a gateway: tcp://HOST[:PORT] "
+                   "(Modbus TCP), rtu+tcp://HOST[:PORT] (RTU over TCP)")
         ->envname("KRV68CTL_PORT");
     app.add_option("--baud", o.link.baud, "Line rate (default 9600)")
         ->check(CLI::IsMember({2400u, 4800u, 9600u}));
     app.add_option("--addr", o.link.address, "Device address, 1-247 (default 1)")
         ->check(DeviceAddress());
     app.add_option("--timeout", o.link.timeoutMs,
-                   "Milliseconds to wait for a reply to begin (default 500; scan 100)")
+                   "Milliseconds to wait for a reply to begin (default 500, network 1000; scan "
+                   "100, network 300)")
         ->check(CLI::Range(1, 60000));
     app.add_option("--retries", o.link.retries,
                    "Further attempts after a missing or damaged reply (default 2; scan 0)")
@@ -145,6 +149,9 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
         return kExitRefused;
     }
     o.timeoutGiven = app.count("--timeout") > 0;
+    // A gateway forwarding to a 9600-baud line needs a wider reply window than a local port.
+    if (!o.timeoutGiven && IsNetworkName(o.link.port))
+        o.link.timeoutMs = kNetworkTimeoutMs;
     o.retriesGiven = app.count("--retries") > 0;
 
     if (app.got_subcommand(ports))

@@ -11,6 +11,9 @@ inline constexpr int kExitFailed = 1;  // the meter did not answer, or answered 
 inline constexpr int kExitRefused = 2; // bad usage, or input the meter must not be sent
 
 // Line settings for one run. The line format is the meter's: 8 data bits, no parity, 1 stop.
+// The reply window over a network link unless --timeout is given.
+inline constexpr int kNetworkTimeoutMs = 1000;
+
 struct LinkSettings
 {
     std::string port;

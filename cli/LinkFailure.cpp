@@ -1,6 +1,7 @@
 #include "LinkFailure.h"
 
 #include "MeterProtocol.h"
+#include "NetworkPort.h"
 
 namespace {
 
@@ -11,6 +12,8 @@ std::string Device(const LinkPlace& place)
 
 std::string OnPort(const LinkPlace& place)
 {
+    if (IsNetworkName(place.port))
+        return " on " + place.port;
     return " on " + place.port + " at " + std::to_string(place.baud) + " baud";
 }
 

@@ -21,14 +21,34 @@ LinkPlace MeterLink::Place() const
     return {m_settings.port, m_settings.baud, m_settings.address};
 }
 
+bool MeterLink::OpenNetwork()
+{
+    NetworkAddress address;
+    std::string error;
+    if (ParseNetworkAddress(m_settings.port, address, error)) {
+        m_network.SetReplyTimeoutMs(m_settings.timeoutMs);
+        if (m_network.Open(address.host, address.port, address.framing))
+            return true;
+        error = m_network.LastReason();
+    }
+    m_failure.kind = LinkFailure::OpenFailed;
+    m_failure.message = "can't connect to " + m_settings.port + ": " + error;
+    return false;
+}
+
 bool MeterLink::Open()
 {
     m_failure = {};
-    if (m_port.Open(m_settings.port, m_settings.baud, kDataBits, kParityNone, kOneStopBit))
+    if (IsNetworkName(m_settings.port)) {
+        m_port = &m_network;
+        return OpenNetwork();
+    }
+    m_port = &m_serial;
+    if (m_serial.Open(m_settings.port, m_settings.baud, kDataBits, kParityNone, kOneStopBit))
         return true;
     m_failure.kind = LinkFailure::OpenFailed;
     m_failure.message = "can't open " + m_settings.port;
-    const std::string reason = DescribeOpenError(m_port.LastError());
+    const std::string reason = DescribeOpenError(m_serial.LastError());
     if (!reason.empty())
         m_failure.message += ": " + reason;
     return false;
@@ -57,7 +77,7 @@ void MeterLink::SetTrace(std::ostream* out)
 bool MeterLink::Reconfigure(int address, unsigned baud)
 {
     m_settings.address = address;
-    if (baud == m_settings.baud && m_port.IsOpen())
+    if ((baud == m_settings.baud || IsNetwork()) && m_port->IsOpen())
         return true;
     m_settings.baud = baud;
     return Open();
@@ -80,11 +100,15 @@ bool MeterLink::Exchange(const Byte* request, int length, int expected, const Ch
     for (int i = 0; i < attempts; ++i) {
         ++m_attempts;
         m_failure = {};
-        if (m_port.Write(request, length) != length) {
+        if (IsNetwork() && !m_network.IsOpen() && !OpenNetwork())
+            return false;
+        if (m_port->Write(request, length) != length) {
             m_failure.kind = LinkFailure::WriteFailed;
             m_failure.message =
-                "cannot send to " + m_settings.port + " (is the adapter still plugged in?)";
-            if (m_port.DeviceGone())
+                IsNetwork()
+                    ? "cannot send to " + m_settings.port + ": " + m_network.LastReason()
+                    : "cannot send to " + m_settings.port + " (is the adapter still plugged in?)";
+            if (m_port->DeviceGone())
                 return false; // no attempt can reach a device that has gone
             continue;
         }
@@ -97,6 +121,10 @@ bool MeterLink::Exchange(const Byte* request, int length, int expected, const Ch
         }
         if (received >= 4 && reply[0] == request[0] && check(reply, received))
             return true;
+        if (m_failure.kind == LinkFailure::None && IsNetwork() && !m_network.IsOpen()) {
+            m_failure.kind = LinkFailure::Incomplete;
+            m_failure.message = m_settings.port + ": " + m_network.LastReason();
+        }
         if (m_failure.kind == LinkFailure::None)
             m_failure = DiagnoseReply(reply, received, request[1], expected, Place());
         if (received > 0 && m_failure.kind != LinkFailure::Exception)
@@ -109,13 +137,13 @@ bool MeterLink::Exchange(const Byte* request, int length, int expected, const Ch
 
 int MeterLink::Receive(Byte* reply, int size, int function, int expected, int firstWaitMs)
 {
-    int got = m_port.ReadFrame(reply, size, expected, firstWaitMs);
+    int got = m_port->ReadFrame(reply, size, expected, firstWaitMs);
     while (got > 0 && got < size) {
         const int wanted = std::min(size, AnnouncedReplyLength(reply, got, function, expected));
         if (got >= wanted)
             break;
         const int more =
-            m_port.ReadFrame(reply + got, size - got, wanted - got, m_settings.timeoutMs);
+            m_port->ReadFrame(reply + got, size - got, wanted - got, m_settings.timeoutMs);
         if (more <= 0)
             break;
         got += more;
@@ -128,7 +156,7 @@ void MeterLink::LetLineSettle()
     // Quiet for this long ends whatever the meter was still sending.
     constexpr int kQuietMs = 50;
     Byte scrap[kMaxFrame];
-    for (int i = 0; i < 100 && m_port.ReadFrame(scrap, sizeof scrap, 0, kQuietMs) > 0; ++i) {
+    for (int i = 0; i < 100 && m_port->ReadFrame(scrap, sizeof scrap, 0, kQuietMs) > 0; ++i) {
     }
 }
 

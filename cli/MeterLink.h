@@ -3,15 +3,17 @@
 #include "CliTypes.h"
 #include "LinkFailure.h"
 #include "MeterProtocol.h"
+#include "NetworkPort.h"
 #include "SerialPort.h"
 
 #include <functional>
 #include <ostream>
 #include <vector>
 
-// One meter on one serial line, exchanged with as a command-line tool should: every request
-// waits for its complete reply (no fixed sleeps), a missing or damaged reply is retried, and
-// a failure leaves a message that names the device, the port and what went wrong.
+// One meter on one serial line (or behind a gateway: tcp://, rtu+tcp://), exchanged with as a
+// command-line tool should: every request waits for its complete reply (no fixed sleeps), a missing
+// or damaged reply is retried, and a failure leaves a message that names the device, the port and
+// what went wrong.
 class MeterLink
 {
 public:
@@ -22,9 +24,11 @@ public:
     // back in).
     bool Reopen();
     // The port reports its device gone (or it is closed): no exchange can succeed until Reopen.
-    bool Lost() const { return !m_port.IsOpen() || m_port.DeviceGone(); }
+    bool Lost() const { return !m_port->IsOpen() || m_port->DeviceGone(); }
     // Every frame sent and received, and every silence, as a line on `out` (nullptr: none).
     void SetTrace(std::ostream* out);
+    // A network link that the gateway closed is connected again before the next attempt.
+    bool IsNetwork() const { return m_port == &m_network; }
     // Another device address or rate on the same port (scan, read-back after a change).
     bool Reconfigure(int address, unsigned baud);
 
@@ -61,7 +65,10 @@ private:
     int FirstByteWaitMs(int requestLength) const;
 
     LinkSettings m_settings;
-    SerialPort m_port;
+    bool OpenNetwork();
+    SerialPort m_serial;
+    NetworkPort m_network;
+    CommPort* m_port = &m_serial;
     MeterProtocol m_protocol;
     LinkFailure m_failure;
     int m_attempts = 0;

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "CommandSupport.h"
+#include "NetworkPort.h"
 #include "PortList.h"
 #include "StopSignal.h"
 
@@ -11,6 +12,8 @@ constexpr int kLinkTestStart = 0;
 constexpr int kLinkTestCount = 10;
 // A scan waits less than a command: a meter that answers at all answers at once.
 constexpr int kScanTimeoutMs = 100;
+// Behind a gateway the request crosses the network and the serial line both ways.
+constexpr int kNetworkScanTimeoutMs = 300;
 
 struct Found
 {
@@ -46,7 +49,8 @@ int RunScan(const GlobalOptions& options, const ScanOptions& scan, const Streams
         return Fail(io, kExitRefused, "scan takes addresses 1 to 247, --from not above --to");
     GlobalOptions scanOptions = options;
     if (!options.timeoutGiven)
-        scanOptions.link.timeoutMs = kScanTimeoutMs;
+        scanOptions.link.timeoutMs =
+            IsNetworkName(options.link.port) ? kNetworkScanTimeoutMs : kScanTimeoutMs;
     if (!options.retriesGiven)
         scanOptions.link.retries = 0;
     const std::vector<unsigned> bauds =

@@ -3,6 +3,7 @@
 
 #include "MeterSimulator.h"
 #include "SimCommand.h"
+#include "TcpGateway.h"
 
 #include <csignal>
 #include <cstdio>
@@ -33,6 +34,11 @@ const char kUsage[] =
     "                      (default 0,0,0): voltage and current gain in per cent, lag\n"
     "  --time-scale X      model seconds per real second (energy, demand, delays)\n"
     "  --link PATH         keep a symbolic link to the pty at PATH\n"
+    "  --tcp PORT          also serve the meter as Modbus TCP on this TCP port\n"
+    "  --rtu-tcp PORT      also serve it as RTU over TCP on this TCP port\n"
+    "  --bind ADDR         address the TCP ports listen on (default 127.0.0.1)\n"
+    "  --tcp-fault NAME    every network reply: split (two segments), wrong-tid\n"
+    "                      (another transaction id), none\n"
     "  --verbose           print every request received on standard error\n"
     "  --help              this text\n"
     "\n"
@@ -71,6 +77,62 @@ void PrintRequest(const SimRequest& r)
                  r.count, hex.c_str());
 }
 
+// The network side: --tcp, --rtu-tcp, --bind, --tcp-fault.
+struct NetworkOptions
+{
+    int tcpPort = -1;
+    int rtuTcpPort = -1;
+    std::string bind = "127.0.0.1";
+    TcpGateway::Fault fault = TcpGateway::Fault::None;
+    std::string error;
+};
+
+// Takes one network option and its value; false for any other option.
+bool ParseNetworkOption(const std::string& arg, const char* value, NetworkOptions& o)
+{
+    if (value == nullptr)
+        return false;
+    if (arg == "--tcp" || arg == "--rtu-tcp") {
+        int port = 0;
+        if (!ParseInt(value, &port) || port < 1 || port > 65535)
+            o.error = arg + " takes a TCP port from 1 to 65535";
+        (arg == "--tcp" ? o.tcpPort : o.rtuTcpPort) = port;
+    } else if (arg == "--bind") {
+        o.bind = value;
+    } else if (arg == "--tcp-fault") {
+        if (!ParseGatewayFault(value, &o.fault))
+            o.error = std::string("unknown network fault '") + value + "'";
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool StartGateways(const NetworkOptions& o, const std::string& meterPort, TcpGateway* gateways)
+{
+    const struct
+    {
+        int port;
+        TcpGateway::Framing framing;
+        const char* name;
+    } kinds[] = {{o.tcpPort, TcpGateway::Framing::ModbusTcp, "Modbus TCP"},
+                 {o.rtuTcpPort, TcpGateway::Framing::RtuOverTcp, "RTU over TCP"}};
+    for (int k = 0; k < 2; ++k) {
+        if (kinds[k].port < 0)
+            continue;
+        std::string error;
+        if (!gateways[k].Start(o.bind, static_cast<unsigned>(kinds[k].port), kinds[k].framing,
+                               meterPort, error)) {
+            std::fprintf(stderr, "krv68-sim: %s\n", error.c_str());
+            return false;
+        }
+        gateways[k].SetFault(o.fault);
+        std::fprintf(stderr, "krv68-sim: %s on %s:%d\n", kinds[k].name, o.bind.c_str(),
+                     kinds[k].port);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -85,6 +147,7 @@ int main(int argc, char** argv)
     double timeScale = 1.0;
     double meterError[3] = {0, 0, 0};
     std::string link;
+    NetworkOptions network;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -127,6 +190,10 @@ int main(int argc, char** argv)
             timeScale = std::strtod(argv[++i], &end);
             if (*end != '\0' || !(timeScale > 0))
                 return Fail("--time-scale takes a positive number");
+        } else if (ParseNetworkOption(arg, hasValue ? argv[i + 1] : nullptr, network)) {
+            if (!network.error.empty())
+                return Fail(network.error);
+            ++i;
         } else if (arg == "--link" && hasValue) {
             link = argv[++i];
         } else {
@@ -157,6 +224,9 @@ int main(int argc, char** argv)
     }
     std::printf("%s\n", sim.PortPath().c_str());
     std::fflush(stdout);
+    TcpGateway gateways[2];
+    if (!StartGateways(network, sim.PortPath(), gateways))
+        return 1;
 
     // Standard input carries commands until it ends; signals are looked at between polls.
     const timespec now{0, 0};
@@ -192,6 +262,8 @@ int main(int argc, char** argv)
             break;
         }
     }
+    for (TcpGateway& gateway : gateways)
+        gateway.Stop();
     sim.Stop();
     return 0;
 }

@@ -3,6 +3,7 @@
 MeterProtocol g_Protocol;
 CommProtocol* g_pProtocol = &g_Protocol;
 SerialPort g_SerialPort;
+NetworkPort g_NetworkPort;
 CommPort* g_pPort = &g_SerialPort;
 LinkHealth g_LinkHealth;
 
@@ -11,6 +12,10 @@ int g_nBaudIndex = 2;
 int g_nDataBits = 8;
 int g_nParity = 0;
 int g_nStopBits = 0;
+int g_nConnectionKind = 0;
+std::string g_strHost;
+unsigned g_nModbusTcpPort = 502;
+unsigned g_nRtuTcpPort = 4001;
 
 unsigned BaudForIndex(int index)
 {
@@ -20,5 +25,7 @@ unsigned BaudForIndex(int index)
 
 LinkIdentity CurrentLink()
 {
+    if (g_pPort == &g_NetworkPort)
+        return {g_NetworkPort.PortName(), g_nDeviceAddr, g_NetworkPort.Connection()};
     return {g_SerialPort.PortName(), g_nDeviceAddr, g_SerialPort.Connection()};
 }

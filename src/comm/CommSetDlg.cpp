@@ -49,10 +49,16 @@ CCommSetDlg::CCommSetDlg(QWidget* parent, const QStringList& extraPorts, const Q
     setWindowTitle(QStringLiteral("Communication Setting"));
     setFixedSize(DluToPixelsX(203), DluToPixelsY(145));
 
-    MakeLabel(this, "Device address", MapDialogRect(18, 20, 64, 12));
+    QStringList kinds;
+    for (const char* k : kConnectionKinds)
+        kinds << QString::fromUtf8(k);
+    MakeLabel(this, "Connection", MapDialogRect(18, 12, 64, 12));
+    m_kind = MakeList(this, kinds, g_nConnectionKind, MapDialogRect(85, 10, 95, 60));
+
+    MakeLabel(this, "Device address", MapDialogRect(18, 32, 64, 12));
     m_address = new QLineEdit(this);
     m_address->setValidator(new QIntValidator(0, 99999, m_address));
-    m_address->setGeometry(MapDialogRect(85, 18, 95, 14));
+    m_address->setGeometry(MapDialogRect(85, 30, 95, 14));
 
     // Port list: the system's ports, then the extra ones; the first (or preselected) entry.
     QStringList ports;
@@ -61,11 +67,11 @@ CCommSetDlg::CCommSetDlg(QWidget* parent, const QStringList& extraPorts, const Q
     for (const QString& p : extraPorts)
         if (!ports.contains(p))
             ports << p;
-    MakeLabel(this, "Serial port", MapDialogRect(18, 40, 64, 12));
+    m_portLabel = MakeLabel(this, "Serial port", MapDialogRect(18, 52, 64, 12));
     m_port = new QComboBox(this);
     m_port->addItems(ports);
     m_port->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    PlaceComboBox(*m_port, MapDialogRect(85, 38, 95, 60));
+    PlaceComboBox(*m_port, MapDialogRect(85, 50, 95, 60));
     if (!preselect.isEmpty())
         m_port->setCurrentIndex(std::max(0, static_cast<int>(ports.indexOf(preselect))));
     for (int i = 0; i < m_port->count(); ++i)
@@ -74,8 +80,16 @@ CCommSetDlg::CCommSetDlg(QWidget* parent, const QStringList& extraPorts, const Q
     QStringList bauds;
     for (const char* b : kBaudTexts)
         bauds << QString::fromUtf8(b);
-    MakeLabel(this, "Baudrate", MapDialogRect(18, 60, 64, 12));
-    m_baud = MakeList(this, bauds, g_nBaudIndex, MapDialogRect(85, 58, 95, 60));
+    m_baudLabel = MakeLabel(this, "Baudrate", MapDialogRect(18, 72, 64, 12));
+    m_baud = MakeList(this, bauds, g_nBaudIndex, MapDialogRect(85, 70, 95, 60));
+
+    // The network kinds: the gateway's host and TCP port in the places of port and rate.
+    m_host = new QLineEdit(QString::fromStdString(g_strHost), this);
+    m_host->setGeometry(MapDialogRect(85, 50, 95, 14));
+    m_host->setPlaceholderText(QStringLiteral("192.168.1.50"));
+    m_tcpPort = new QLineEdit(this);
+    m_tcpPort->setValidator(new QIntValidator(0, 99999, m_tcpPort));
+    m_tcpPort->setGeometry(MapDialogRect(85, 70, 95, 14));
 
     QLabel* dataLabel = MakeLabel(this, "Databits", MapDialogRect(18, 80, 64, 12));
     m_dataBits =
@@ -95,10 +109,25 @@ CCommSetDlg::CCommSetDlg(QWidget* parent, const QStringList& extraPorts, const Q
     m_connect->setGeometry(MapDialogRect(40, 112, 55, 16));
     m_cancel->setGeometry(MapDialogRect(110, 112, 55, 16));
     m_connect->setDefault(true);
-    // With no port to open there is nothing to connect to.
-    m_connect->setEnabled(m_port->count() > 0);
+    OnKindChanged(m_kind->currentIndex());
+    connect(m_kind, &QComboBox::currentIndexChanged, this, &CCommSetDlg::OnKindChanged);
     connect(m_connect, &QPushButton::clicked, this, &CCommSetDlg::OnConnect);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CCommSetDlg::OnKindChanged(int kind)
+{
+    const bool network = kind != 0;
+    m_portLabel->setText(network ? QStringLiteral("Host") : QStringLiteral("Serial port"));
+    m_baudLabel->setText(network ? QStringLiteral("TCP port") : QStringLiteral("Baudrate"));
+    m_port->setVisible(!network);
+    m_baud->setVisible(!network);
+    m_host->setVisible(network);
+    m_tcpPort->setVisible(network);
+    if (network)
+        m_tcpPort->setText(QString::number(kind == 1 ? g_nModbusTcpPort : g_nRtuTcpPort));
+    // With no port to open there is nothing to connect to.
+    m_connect->setEnabled(network || m_port->count() > 0);
 }
 
 void CCommSetDlg::OnConnect()
@@ -109,6 +138,31 @@ void CCommSetDlg::OnConnect()
                        MsgIcon::Exclamation);
         return;
     }
+    const int kind = m_kind->currentIndex();
+    if (kind != 0) {
+        const std::string host = m_host->text().trimmed().toStdString();
+        unsigned tcpPort = 0;
+        if (const auto refusal =
+                CheckNetworkTarget(host, m_tcpPort->text().toStdString(), &tcpPort)) {
+            ShowMessageBox(this, QString::fromStdString(*refusal), QStringLiteral("Warning"),
+                           MsgIcon::Exclamation);
+            return;
+        }
+        m_nDeviceAddr = address;
+        g_nConnectionKind = kind;
+        g_strHost = host;
+        (kind == 1 ? g_nModbusTcpPort : g_nRtuTcpPort) = tcpPort;
+        if (!OpenNetwork(host, tcpPort))
+            return;
+        g_pProtocol = &g_Protocol;
+        g_pPort = &g_NetworkPort;
+        m_strDescription =
+            QString::fromStdString(FormatNetworkDescription(host, tcpPort, kConnectionKinds[kind]));
+        if (LinkTest(address))
+            accept();
+        return;
+    }
+    g_nConnectionKind = 0;
     const QString port = m_port->currentText();
     // With no port listed there is nothing to open (the button is disabled then).
     if (port.isEmpty())
@@ -149,13 +203,34 @@ bool CCommSetDlg::OpenPort(const QString& port, const QString& baudText)
     }
 }
 
+bool CCommSetDlg::OpenNetwork(const std::string& host, unsigned port)
+{
+    const auto framing = m_kind->currentIndex() == 1 ? NetworkPort::Framing::ModbusTcp
+                                                     : NetworkPort::Framing::RtuOverTcp;
+    for (;;) {
+        g_pPort->Close();
+        if (g_NetworkPort.Open(host, port, framing))
+            return true;
+        MessageRecord box;
+        box.text = QString::fromStdString(FormatConnectFailure(host, port));
+        box.caption = QStringLiteral("Warning");
+        box.detail = QString::fromStdString(g_NetworkPort.LastReason());
+        box.icon = MsgIcon::Exclamation;
+        box.buttons = MsgButtons::RetryCancel;
+        if (ShowMessageBox(this, box) != MsgResult::Retry)
+            return false;
+    }
+}
+
 // Reads 10 registers from address 0 at the typed address; Retry sends again.
 bool CCommSetDlg::LinkTest(int address)
 {
     for (;;) {
         int regs[kMaxReadRegs];
-        if (ExchangeReadRegsAt(address, kLinkTestStart, kLinkTestCount, kLinkTestWaitMs, regs,
-                               kMaxReadRegs))
+        // Behind a gateway the reply takes the network's time too: wait for its reply window.
+        const int waitMs =
+            g_pPort == &g_NetworkPort ? g_NetworkPort.ReplyTimeoutMs() : kLinkTestWaitMs;
+        if (ExchangeReadRegsAt(address, kLinkTestStart, kLinkTestCount, waitMs, regs, kMaxReadRegs))
             return true;
         if (ShowMessageBox(this, QStringLiteral("Communication failed!"), QStringLiteral("Warning"),
                            MsgIcon::Exclamation, MsgButtons::RetryCancel) != MsgResult::Retry)

@@ -3,14 +3,17 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <string>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// "Communication Setting": the operator picks address, port and rate; Connect opens the port
-// and proves with a link test (10 registers from address 0) that a meter answers. The line
-// format lists (data bits, parity, stop bits) exist but stay hidden and disabled.
+// "Communication Setting": the operator picks the connection (serial port, Modbus TCP, RTU over
+// TCP), address, and port and rate or host and TCP port; Connect opens the link and proves with
+// a link test (10 registers from address 0) that a meter answers. The line format lists (data
+// bits, parity, stop bits) exist but stay hidden and disabled.
 class CCommSetDlg : public QDialog
 {
     Q_OBJECT
@@ -29,6 +32,9 @@ public:
     QString Description() const { return m_strDescription; }
 
     QLineEdit* AddressEdit() const { return m_address; }
+    QComboBox* ConnectionList() const { return m_kind; }
+    QLineEdit* HostEdit() const { return m_host; }
+    QLineEdit* TcpPortEdit() const { return m_tcpPort; }
     QComboBox* PortList() const { return m_port; }
     QComboBox* BaudList() const { return m_baud; }
     QPushButton* ConnectButton() const { return m_connect; }
@@ -39,9 +45,17 @@ public:
 
 private:
     bool OpenPort(const QString& port, const QString& baudText);
+    bool OpenNetwork(const std::string& host, unsigned port);
     bool LinkTest(int address);
+    // Shows port and rate, or host and TCP port, for the connection kind chosen.
+    void OnKindChanged(int kind);
 
+    QComboBox* m_kind;
     QLineEdit* m_address;
+    QLabel* m_portLabel;
+    QLabel* m_baudLabel;
+    QLineEdit* m_host;
+    QLineEdit* m_tcpPort;
     QComboBox* m_port;
     QComboBox* m_baud;
     QComboBox* m_dataBits;

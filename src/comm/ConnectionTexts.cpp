@@ -43,6 +43,44 @@ std::string DescribeOpenError(int error)
     }
 }
 
+namespace {
+
+std::string HostAndPort(const std::string& host, unsigned port)
+{
+    const bool v6 = host.find(':') != std::string::npos;
+    return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
+} // namespace
+
+std::string FormatNetworkDescription(const std::string& host, unsigned port, const char* kind)
+{
+    return HostAndPort(host, port) + " " + kind;
+}
+
+std::string FormatConnectFailure(const std::string& host, unsigned port)
+{
+    return "Can't connect to " + HostAndPort(host, port) + "!";
+}
+
+std::optional<std::string> CheckNetworkTarget(const std::string& host, const std::string& portText,
+                                              unsigned* port)
+{
+    if (host.empty())
+        return std::string("Enter the host name or IP address of the gateway!");
+    if (host.find_first_of(" \t/") != std::string::npos)
+        return "\"" + host + "\" is not a host name or IP address!";
+    unsigned long value = 0;
+    const bool digits = !portText.empty() && portText.size() <= 5 &&
+                        portText.find_first_not_of("0123456789") == std::string::npos;
+    if (digits)
+        value = std::stoul(portText);
+    if (!digits || value < 1 || value > 65535)
+        return std::string("TCP port setting range: 1~65535!");
+    *port = static_cast<unsigned>(value);
+    return std::nullopt;
+}
+
 std::optional<std::string> CheckDeviceAddress(int addr)
 {
     if (addr < kMinDeviceAddr || addr > kMaxDeviceAddr)

@@ -31,5 +31,19 @@ std::string FormatOpenFailure(const std::string& port);
 // (permission denied: join the dialout group). Empty for 0.
 std::string DescribeOpenError(int error);
 
+// The connection kinds of the connection dialog, in its order.
+inline constexpr const char* kConnectionKinds[] = {"Serial port", "Modbus TCP", "RTU over TCP"};
+
+// "192.168.1.50:502 Modbus TCP" (IPv6 addresses in brackets).
+std::string FormatNetworkDescription(const std::string& host, unsigned port, const char* kind);
+
+// "Can't connect to 192.168.1.50:502!"
+std::string FormatConnectFailure(const std::string& host, unsigned port);
+
+// The gateway's host (trimmed) and TCP port as typed: the refusal text for an empty host, one
+// with blanks or slashes, or a port outside 1-65535; or nothing (port then holds the number).
+std::optional<std::string> CheckNetworkTarget(const std::string& host, const std::string& portText,
+                                              unsigned* port);
+
 // The refusal text for a device address outside 1-247, or nothing when it is in range.
 std::optional<std::string> CheckDeviceAddress(int addr);

@@ -16,11 +16,11 @@ bool WriteFrame(const Byte* frame, int len)
 {
     if (len <= 0)
         return false;
-    if (g_SerialPort.Write(frame, len) == len) {
+    if (g_pPort->Write(frame, len) == len) {
         g_LinkHealth.CountRequest();
         return true;
     }
-    if (g_SerialPort.DeviceGone())
+    if (g_pPort->DeviceGone())
         g_LinkHealth.ReportLost();
     return false;
 }
@@ -30,7 +30,7 @@ void CountReply(bool good, int address, int function, const Byte* reply, int rec
 {
     g_LinkHealth.CountReply(good ? ReplyOutcome::Good
                                  : ClassifyFailedReply(address, function, reply, received));
-    if (g_SerialPort.DeviceGone())
+    if (g_pPort->DeviceGone())
         g_LinkHealth.ReportLost();
 }
 
@@ -152,7 +152,7 @@ bool PollCycle::ReceiveReply(int* out, int outSize, int bufSize)
 {
     if (bufSize > static_cast<int>(sizeof m_reply))
         bufSize = static_cast<int>(sizeof m_reply);
-    const int received = g_SerialPort.Read(m_reply, bufSize);
+    const int received = g_pPort->Read(m_reply, bufSize);
     const bool good =
         received > 0 && CheckReply(m_kind, m_address, m_reply, received, m_count, out, outSize);
     // Only a request that went out is waited for: a closed port counts nothing.
@@ -181,7 +181,7 @@ bool ExchangeReadRegsAt(int address, int start, int count, int sleepMs, int* out
         return false;
     SleepMs(sleepMs);
     Byte reply[kOneShotBuffer];
-    const int received = g_SerialPort.Read(reply, kOneShotBuffer);
+    const int received = g_pPort->Read(reply, kOneShotBuffer);
     const bool good = received > 0 && CheckReply(RequestKind::ReadRegs, address, reply, received,
                                                  count, out, outSize);
     CountReply(good, address, 3, reply, received);
@@ -202,7 +202,7 @@ bool ExchangeWriteRegs(int start, int n, const int* values, int sleepMs)
         return false;
     SleepMs(sleepMs);
     Byte reply[kOneShotBuffer];
-    const int received = g_SerialPort.Read(reply, kOneShotBuffer);
+    const int received = g_pPort->Read(reply, kOneShotBuffer);
     const bool good = received > 0 && CheckWriteEcho(request, reply, received);
     CountReply(good, request[0], request[1], reply, received);
     return good;

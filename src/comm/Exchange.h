@@ -3,7 +3,7 @@
 #include "CommProtocol.h"
 
 // The two ways a form talks to the meter, both on the user-interface thread, both through
-// g_SerialPort and g_pProtocol to g_nDeviceAddr.
+// g_pPort and g_pProtocol to g_nDeviceAddr.
 //
 // Polling: each tick reads the reply to the request written one period earlier, checks it
 // against that request, and writes the next request. PollCycle remembers what was sent.

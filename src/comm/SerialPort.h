@@ -46,7 +46,7 @@ public:
     // Waits up to timeoutMs for the first byte, then reads until `expected` bytes are in, the
     // buffer is full or the line stays quiet for the interval time-out. The buffer is zeroed
     // first; returns the number of bytes read.
-    int ReadFrame(Byte* buf, int size, int expected, int timeoutMs);
+    int ReadFrame(Byte* buf, int size, int expected, int timeoutMs) override;
 
     void SetObserver(Observer observer) { m_observer = std::move(observer); }
 
@@ -57,7 +57,7 @@ public:
     // True once a write or read failed the way a vanished device fails (an unplugged USB
     // adapter: EIO, ENXIO, ENODEV; a pseudo-terminal whose other side closed: EIO, hang-up).
     // The port stays open until Close; a successful Open clears it.
-    bool DeviceGone() const { return m_gone; }
+    bool DeviceGone() const override { return m_gone; }
     int IntervalTimeoutMs() const { return m_intervalMs; }
     int PerByteTimeoutMs() const { return m_perByteMs; }
 
