@@ -56,7 +56,7 @@ bool MeterLink::Open()
 
 bool MeterLink::Reopen()
 {
-    m_port.Close();
+    m_port->Close();
     return Open();
 }
 
@@ -64,13 +64,19 @@ void MeterLink::SetTrace(std::ostream* out)
 {
     m_trace = out;
     if (!out) {
-        m_port.SetObserver({});
+        m_serial.SetObserver({});
+        m_network.SetObserver({});
         return;
     }
-    m_port.SetObserver([out](SerialPort::Direction direction, const Byte* data, int len) {
-        const TrafficLine line =
-            MakeBlockLine(WallClockMs(), direction == SerialPort::Direction::Written, data, len);
-        *out << FormatTrafficLine(line) << '\n' << std::flush;
+    const auto print = [out](bool written, const Byte* data, int len) {
+        *out << FormatTrafficLine(MakeBlockLine(WallClockMs(), written, data, len)) << '\n'
+             << std::flush;
+    };
+    m_serial.SetObserver([print](SerialPort::Direction direction, const Byte* data, int len) {
+        print(direction == SerialPort::Direction::Written, data, len);
+    });
+    m_network.SetObserver([print](NetworkPort::Direction direction, const Byte* data, int len) {
+        print(direction == NetworkPort::Direction::Written, data, len);
     });
 }
 
