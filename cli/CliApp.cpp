@@ -57,7 +57,7 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions& o)
     app.add_option("--addr", o.link.address, "Device address, 1-247 (default 1)")
         ->check(DeviceAddress());
     app.add_option("--timeout", o.link.timeoutMs,
-                   "Milliseconds to wait for a reply to begin (default 500; scan 100)")
+                   "Milliseconds to wait for a reply to begin (default 500; scan: --window)")
         ->check(CLI::Range(1, 60000));
     app.add_option("--retries", o.link.retries,
                    "Further attempts after a missing or damaged reply (default 2; scan 0)")
@@ -88,6 +88,11 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
     scanCmd->add_option("--bauds", scan.bauds, "Rates to try, e.g. 9600,4800 (default --baud)")
         ->delimiter(',')
         ->check(CLI::IsMember({2400u, 4800u, 9600u}));
+    scanCmd
+        ->add_option("--window", scan.windowMs,
+                     "Milliseconds a silent address is given to begin its reply, after the "
+                     "request's time on the wire (default 50, or --timeout)")
+        ->check(CLI::Range(1, 60000));
 
     std::string block;
     const std::vector<std::string> settingNames = SettingBlockNames();

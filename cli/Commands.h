@@ -15,6 +15,7 @@ struct ScanOptions
     int from = 1;
     int to = 247;
     std::vector<unsigned> bauds; // empty: the --baud rate only
+    int windowMs = 0;            // wait for a reply to begin; 0: --timeout if given, else 50
 };
 int RunScan(const GlobalOptions& options, const ScanOptions& scan, const Streams& io);
 
