@@ -1,5 +1,6 @@
 #include "CliApp.h"
 
+#include "AddressList.h"
 #include "Commands.h"
 #include "ConnectionTexts.h"
 #include "FactoryCli.h"
@@ -32,11 +33,16 @@ std::string List(const std::vector<std::string>& names)
     return text;
 }
 
-// The connection dialog's check and message for the device address.
-CLI::Validator DeviceAddress()
+// The connection dialog's check and message for the device address; `watch` also takes a
+// list of them ("1,2,5-7").
+CLI::Validator DeviceAddresses()
 {
     return CLI::Validator(
         [](std::string& text) -> std::string {
+            if (text.find_first_of(",-") != std::string::npos) {
+                std::vector<int> addresses;
+                return ParseAddressList(text, &addresses).value_or("");
+            }
             char* end = nullptr;
             const long value = std::strtol(text.c_str(), &end, 10);
             if (text.empty() || *end != '\0')
@@ -48,14 +54,15 @@ CLI::Validator DeviceAddress()
         "1-247");
 }
 
-void AddGlobalOptions(CLI::App& app, GlobalOptions& o)
+void AddGlobalOptions(CLI::App& app, GlobalOptions& o, std::string& addresses)
 {
     app.add_option("--port", o.link.port, "Serial port of the meter, e.g. /dev/ttyUSB0")
         ->envname("KRV68CTL_PORT");
     app.add_option("--baud", o.link.baud, "Line rate (default 9600)")
         ->check(CLI::IsMember({2400u, 4800u, 9600u}));
-    app.add_option("--addr", o.link.address, "Device address, 1-247 (default 1)")
-        ->check(DeviceAddress());
+    app.add_option("--addr", addresses,
+                   "Device address, 1-247 (default 1); for watch a list, e.g. 1,2,5-7")
+        ->check(DeviceAddresses());
     app.add_option("--timeout", o.link.timeoutMs,
                    "Milliseconds to wait for a reply to begin (default 500; scan: --window)")
         ->check(CLI::Range(1, 60000));
@@ -76,7 +83,8 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
     app.fallthrough();
     app.set_version_flag("--version", KRV68_VERSION);
     GlobalOptions o;
-    AddGlobalOptions(app, o);
+    std::string addresses;
+    AddGlobalOptions(app, o, addresses);
 
     CLI::App* ports = app.add_subcommand("ports", "List the serial ports of this machine");
 
@@ -114,6 +122,9 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
     watchCmd->add_option("--count", watch.count, "Polls to make (default: until Ctrl+C)")
         ->check(CLI::Range(1, 1000000000));
     watchCmd->add_option("--csv", watch.csv, "Append CSV rows to FILE ('-': standard output)");
+    watchCmd->add_option("--addr", watch.addresses,
+                         "Device addresses to poll in turn, e.g. 1,2,5-7 (default: the global "
+                         "--addr)");
 
     std::vector<std::string> assignments;
     CLI::App* set = app.add_subcommand("set", "Check and write parameters, then read them back");
@@ -148,6 +159,15 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
         return kExitRefused;
     }
     o.timeoutGiven = app.count("--timeout") > 0;
+    if (!addresses.empty()) {
+        std::vector<int> list;
+        ParseAddressList(addresses, &list); // checked while parsing
+        if (list.size() > 1 && !app.got_subcommand(watchCmd))
+            return Fail(io, kExitRefused, "--addr takes a list of addresses for watch only");
+        if (list.size() > 1 && watch.addresses.empty())
+            watch.addresses = addresses;
+        o.link.address = list.front();
+    }
     o.retriesGiven = app.count("--retries") > 0;
 
     if (app.got_subcommand(ports))
@@ -157,7 +177,7 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
     if (app.got_subcommand(read))
         return RunRead(o, block, io);
     if (app.got_subcommand(watchCmd))
-        return RunWatch(o, watch, io);
+        return watch.addresses.empty() ? RunWatch(o, watch, io) : RunBusWatch(o, watch, io);
     if (app.got_subcommand(set))
         return RunSet(o, block, assignments, io);
     if (app.got_subcommand(clear))

@@ -25,11 +25,15 @@ int RunRead(const GlobalOptions& options, const std::string& block, const Stream
 struct WatchOptions
 {
     std::string block;
-    int intervalMs = -1; // -1: the period of the block's form
-    int count = 0;       // 0: until Ctrl+C
-    std::string csv;     // "": print; "-": CSV to io.out; else a CSV file appended to
+    int intervalMs = -1;   // -1: the period of the block's form
+    int count = 0;         // 0: until Ctrl+C
+    std::string csv;       // "": print; "-": CSV to io.out; else a CSV file appended to
+    std::string addresses; // "1,2,5-7": several meters on the line, in turn; "": --addr
 };
 int RunWatch(const GlobalOptions& options, const WatchOptions& watch, const Streams& io);
+// watch over the meters of watch.addresses, one round after the other; each reading names
+// its meter. --count counts rounds.
+int RunBusWatch(const GlobalOptions& options, const WatchOptions& watch, const Streams& io);
 
 int RunSet(const GlobalOptions& options, const std::string& group,
            const std::vector<std::string>& assignments, const Streams& io);

@@ -70,7 +70,8 @@ bool StopSignal::WaitFor(int ms) const
     const auto until = Clock::now() + std::chrono::milliseconds(ms);
     while (!Requested()) {
         // Rounded up: the wait never ends before its time.
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
         if (left <= 0)
             return false;
         pollfd pfd{g_wakePipe[0], POLLIN, 0};

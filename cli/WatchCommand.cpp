@@ -99,8 +99,8 @@ int RunWatch(const GlobalOptions& options, const WatchOptions& watch, const Stre
             next = now;
         else
             // Rounded up: a wait cut to whole milliseconds would start every poll early.
-            stop.WaitFor(static_cast<int>(
-                std::chrono::ceil<std::chrono::milliseconds>(next - now).count()));
+            stop.WaitFor(
+                static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count()));
     }
     return failures > 0 ? kExitFailed : kExitOk;
 }
