@@ -7,18 +7,30 @@
 #include "ValueOutput.h"
 
 #include <chrono>
+#include <memory>
+#include <optional>
+
+#ifdef KRV68_HAVE_MQTT
+#include "MqttPublisher.h"
+#endif
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+nlohmann::ordered_json JsonRow(const std::string& block, const std::string& time,
+                               const BusPoller::Reading& reading)
+{
+    nlohmann::ordered_json row = {{"time", time}};
+    row.update(ValueOutput::BlockJson(reading.address, block, reading.values));
+    return row;
+}
+
 void PutReading(const GlobalOptions& options, const std::string& block, const std::string& time,
                 const BusPoller::Reading& reading, const Streams& io)
 {
     if (options.json) {
-        nlohmann::ordered_json row = {{"time", time}};
-        row.update(ValueOutput::BlockJson(reading.address, block, reading.values));
-        io.out << row.dump() << '\n' << std::flush;
+        io.out << JsonRow(block, time, reading).dump() << '\n' << std::flush;
     } else {
         io.out << "device " << reading.address << ' ' << ValueOutput::TextRow(time, reading.values)
                << '\n'
@@ -31,9 +43,12 @@ void PutReading(const GlobalOptions& options, const std::string& block, const st
 int RunBusWatch(const GlobalOptions& options, const WatchOptions& watch, const Streams& io)
 {
     std::vector<int> addresses;
-    if (const auto refusal = ParseAddressList(watch.addresses, &addresses))
-        return Fail(io, kExitRefused, *refusal);
-    if (addresses.size() == 1) {
+    if (!watch.addresses.empty())
+        if (const auto refusal = ParseAddressList(watch.addresses, &addresses))
+            return Fail(io, kExitRefused, *refusal);
+    if (addresses.empty())
+        addresses.push_back(options.link.address);
+    if (addresses.size() == 1 && watch.mqtt.empty()) {
         GlobalOptions one = options;
         one.link.address = addresses.front();
         WatchOptions single = watch;
@@ -45,9 +60,31 @@ int RunBusWatch(const GlobalOptions& options, const WatchOptions& watch, const S
         return Fail(io, kExitRefused, "unknown block '" + watch.block + "'");
     if (!watch.csv.empty())
         return Fail(io, kExitRefused, "--csv logs one meter: give one address, or use --json");
+    const std::string pattern = watch.topic.empty() ? kDefaultTopicPattern : watch.topic;
+    std::optional<BrokerAddress> broker;
+    if (!watch.mqtt.empty()) {
+        std::string error;
+        broker = ParseBrokerAddress(watch.mqtt, &error);
+        if (!broker)
+            return Fail(io, kExitRefused, error);
+        if (const auto refusal = CheckTopicPattern(pattern))
+            return Fail(io, kExitRefused, *refusal);
+    }
+#ifdef KRV68_HAVE_MQTT
+    std::unique_ptr<MqttPublisher> publisher;
+    if (broker) {
+        publisher = std::make_unique<MqttPublisher>(*broker, pattern);
+        if (const auto error = publisher->Start())
+            return Fail(io, kExitFailed, *error);
+    }
+#else
+    if (broker)
+        return Fail(io, kExitRefused,
+                    "this krv68ctl was built without MQTT: --mqtt is not available");
+#endif
     GlobalOptions busOptions = options;
     // A silent meter costs one reply window a round, not the others' turns.
-    if (!options.retriesGiven)
+    if (!options.retriesGiven && addresses.size() > 1)
         busOptions.link.retries = 0;
     const int intervalMs = watch.intervalMs >= 0 ? watch.intervalMs : info->periodMs;
     int code = kExitOk;
@@ -66,9 +103,18 @@ int RunBusWatch(const GlobalOptions& options, const WatchOptions& watch, const S
         if (!poller.Round(&readings))
             return LinkFailed(*link, io);
         for (const BusPoller::Reading& reading : readings) {
+#ifdef KRV68_HAVE_MQTT
+            if (publisher)
+                publisher->SetAvailable(reading.address, reading.ok);
+#endif
             if (reading.ok) {
-                PutReading(options, watch.block, IsoLocalTime(std::chrono::system_clock::now()),
-                           reading, io);
+                const std::string time = IsoLocalTime(std::chrono::system_clock::now());
+                PutReading(options, watch.block, time, reading, io);
+#ifdef KRV68_HAVE_MQTT
+                if (publisher)
+                    publisher->Publish(reading.address, watch.block,
+                                       JsonRow(watch.block, time, reading).dump());
+#endif
             } else {
                 ++failures;
                 Fail(io, kExitFailed, reading.failure);

@@ -125,6 +125,10 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
     watchCmd->add_option("--addr", watch.addresses,
                          "Device addresses to poll in turn, e.g. 1,2,5-7 (default: the global "
                          "--addr)");
+    watchCmd->add_option("--mqtt", watch.mqtt,
+                         "Publish each reading as JSON to the MQTT broker at HOST[:PORT]");
+    watchCmd->add_option("--topic", watch.topic,
+                         "Topic pattern for --mqtt (default krv68/{address}/{block})");
 
     std::vector<std::string> assignments;
     CLI::App* set = app.add_subcommand("set", "Check and write parameters, then read them back");
@@ -177,7 +181,8 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
     if (app.got_subcommand(read))
         return RunRead(o, block, io);
     if (app.got_subcommand(watchCmd))
-        return watch.addresses.empty() ? RunWatch(o, watch, io) : RunBusWatch(o, watch, io);
+        return watch.addresses.empty() && watch.mqtt.empty() ? RunWatch(o, watch, io)
+                                                             : RunBusWatch(o, watch, io);
     if (app.got_subcommand(set))
         return RunSet(o, block, assignments, io);
     if (app.got_subcommand(clear))

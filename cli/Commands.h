@@ -29,6 +29,8 @@ struct WatchOptions
     int count = 0;         // 0: until Ctrl+C
     std::string csv;       // "": print; "-": CSV to io.out; else a CSV file appended to
     std::string addresses; // "1,2,5-7": several meters on the line, in turn; "": --addr
+    std::string mqtt;      // HOST[:PORT] of a broker to publish each reading to; "": none
+    std::string topic;     // the topic pattern; "": krv68/{address}/{block}
 };
 int RunWatch(const GlobalOptions& options, const WatchOptions& watch, const Streams& io);
 // watch over the meters of watch.addresses, one round after the other; each reading names

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   libmodbus-dev mbpoll
+  libmosquitto-dev mosquitto mosquitto-clients
   libcli11-dev nlohmann-json3-dev
   xvfb xauth x11-apps imagemagick
   fonts-noto-cjk fonts-dejavu-core
