@@ -151,6 +151,16 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
     relayCmd->add_option("N", relay, "0 (DO0) or 1 (DO1)")->required();
     relayCmd->add_option("STATE", state, "on or off")->required();
 
+    CLI::App* dump =
+        app.add_subcommand("dump", "Print every parameter group and the meter's identity as JSON");
+    RestoreOptions restore;
+    CLI::App* restoreCmd = app.add_subcommand(
+        "restore", "Check a dump file, then write the groups that differ and read them back");
+    restoreCmd->add_option("FILE", restore.file, "A file written by dump")->required();
+    restoreCmd->add_flag("--dry-run", restore.dryRun, "Show what would change; write nothing");
+    restoreCmd->add_flag("--include-link", restore.includeLink,
+                         "Also restore the device address and baud rate");
+
     FactoryArgs factoryArgs;
     CLI::App* factory = AddFactoryCommands(app, factoryArgs);
 
@@ -189,6 +199,10 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
         return RunClear(o, block, yes, io);
     if (app.got_subcommand(relayCmd))
         return RunRelay(o, relay, state, io);
+    if (app.got_subcommand(dump))
+        return RunDump(o, io);
+    if (app.got_subcommand(restoreCmd))
+        return RunRestore(o, restore, io);
     if (app.got_subcommand(factory))
         return RunFactory(*factory, o, factoryArgs, io);
     return kExitRefused;

@@ -47,3 +47,15 @@ int RunClear(const GlobalOptions& options, const std::string& what, bool confirm
 // relay: "0", "1", "DO0" or "DO1"; state: "on" or "off".
 int RunRelay(const GlobalOptions& options, const std::string& relay, const std::string& state,
              const Streams& io);
+
+// Every parameter group and the meter's identity, as JSON on out.
+int RunDump(const GlobalOptions& options, const Streams& io);
+
+struct RestoreOptions
+{
+    std::string file;
+    bool dryRun = false;      // show what would change; send no write
+    bool includeLink = false; // also the device address and baud rate
+};
+// Checks the whole file first, then writes only the groups that differ and reads them back.
+int RunRestore(const GlobalOptions& options, const RestoreOptions& restore, const Streams& io);
