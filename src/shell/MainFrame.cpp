@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include "AboutDlg.h"
+#include "ConnectionMemory.h"
 #include "OperatingMode.h"
 #include "comm/CommGlobals.h"
 #include "comm/CommSetDlg.h"
@@ -10,6 +11,7 @@
 #include "widgets/SizingControlBar.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -251,6 +253,8 @@ void CMainFrame::OnConnect()
         g_nDataBits = dlg.DataBits();
         g_nParity = dlg.Parity();
         g_nStopBits = dlg.StopBits();
+        ConnectionMemory::SaveConnection(
+            {dlg.PortList()->currentText().toStdString(), g_nDeviceAddr, g_nBaudIndex});
         if (g_pPort->IsOpen())
             SetConnectionText(QString::fromStdString(
                 FormatConnectedStatus(g_nDeviceAddr, dlg.Description().toStdString())));
