@@ -2,6 +2,7 @@
 #include "BusPoller.h"
 #include "CommandSupport.h"
 #include "Commands.h"
+#include "MqttTopics.h"
 #include "StopSignal.h"
 #include "Timestamp.h"
 #include "ValueOutput.h"
