@@ -1,5 +1,6 @@
 #include "CliApp.h"
 
+#include "AddressList.h"
 #include "Commands.h"
 #include "ConnectionTexts.h"
 #include "FactoryCli.h"
@@ -33,11 +34,16 @@ std::string List(const std::vector<std::string>& names)
     return text;
 }
 
-// The connection dialog's check and message for the device address.
-CLI::Validator DeviceAddress()
+// The connection dialog's check and message for the device address; `watch` also takes a
+// list of them ("1,2,5-7").
+CLI::Validator DeviceAddresses()
 {
     return CLI::Validator(
         [](std::string& text) -> std::string {
+            if (text.find_first_of(",-") != std::string::npos) {
+                std::vector<int> addresses;
+                return ParseAddressList(text, &addresses).value_or("");
+            }
             char* end = nullptr;
             const long value = std::strtol(text.c_str(), &end, 10);
             if (text.empty() || *end != '\0')
@@ -49,7 +55,7 @@ CLI::Validator DeviceAddress()
         "1-247");
 }
 
-void AddGlobalOptions(CLI::App& app, GlobalOptions& o)
+void AddGlobalOptions(CLI::App& app, GlobalOptions& o, std::string& addresses)
 {
     app.add_option("--port", o.link.port,
                    "Serial port of the meter, e.g. /dev/ttyUSB0, or a gateway: tcp://HOST[:PORT] "
@@ -57,11 +63,12 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions& o)
         ->envname("KRV68CTL_PORT");
     app.add_option("--baud", o.link.baud, "Line rate (default 9600)")
         ->check(CLI::IsMember({2400u, 4800u, 9600u}));
-    app.add_option("--addr", o.link.address, "Device address, 1-247 (default 1)")
-        ->check(DeviceAddress());
+    app.add_option("--addr", addresses,
+                   "Device address, 1-247 (default 1); for watch a list, e.g. 1,2,5-7")
+        ->check(DeviceAddresses());
     app.add_option("--timeout", o.link.timeoutMs,
-                   "Milliseconds to wait for a reply to begin (default 500, network 1000; scan "
-                   "100, network 300)")
+                   "Milliseconds to wait for a reply to begin (default 500, network 1000; "
+                   "scan: --window)")
         ->check(CLI::Range(1, 60000));
     app.add_option("--retries", o.link.retries,
                    "Further attempts after a missing or damaged reply (default 2; scan 0)")
@@ -82,7 +89,8 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
     app.fallthrough();
     app.set_version_flag("--version", KRV68_VERSION);
     GlobalOptions o;
-    AddGlobalOptions(app, o);
+    std::string addresses;
+    AddGlobalOptions(app, o, addresses);
 
     CLI::App* ports = app.add_subcommand("ports", "List the serial ports of this machine");
 
@@ -94,6 +102,11 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
     scanCmd->add_option("--bauds", scan.bauds, "Rates to try, e.g. 9600,4800 (default --baud)")
         ->delimiter(',')
         ->check(CLI::IsMember({2400u, 4800u, 9600u}));
+    scanCmd
+        ->add_option("--window", scan.windowMs,
+                     "Milliseconds a silent address is given to begin its reply, after the "
+                     "request's time on the wire (default 50, or --timeout)")
+        ->check(CLI::Range(1, 60000));
 
     std::string block;
     const std::vector<std::string> settingNames = SettingBlockNames();
@@ -115,6 +128,13 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
     watchCmd->add_option("--count", watch.count, "Polls to make (default: until Ctrl+C)")
         ->check(CLI::Range(1, 1000000000));
     watchCmd->add_option("--csv", watch.csv, "Append CSV rows to FILE ('-': standard output)");
+    watchCmd->add_option("--addr", watch.addresses,
+                         "Device addresses to poll in turn, e.g. 1,2,5-7 (default: the global "
+                         "--addr)");
+    watchCmd->add_option("--mqtt", watch.mqtt,
+                         "Publish each reading as JSON to the MQTT broker at HOST[:PORT]");
+    watchCmd->add_option("--topic", watch.topic,
+                         "Topic pattern for --mqtt (default krv68/{address}/{block})");
 
     std::vector<std::string> assignments;
     CLI::App* set = app.add_subcommand("set", "Check and write parameters, then read them back");
@@ -137,6 +157,16 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
     relayCmd->add_option("N", relay, "0 (DO0) or 1 (DO1)")->required();
     relayCmd->add_option("STATE", state, "on or off")->required();
 
+    CLI::App* dump =
+        app.add_subcommand("dump", "Print every parameter group and the meter's identity as JSON");
+    RestoreOptions restore;
+    CLI::App* restoreCmd = app.add_subcommand(
+        "restore", "Check a dump file, then write the groups that differ and read them back");
+    restoreCmd->add_option("FILE", restore.file, "A file written by dump")->required();
+    restoreCmd->add_flag("--dry-run", restore.dryRun, "Show what would change; write nothing");
+    restoreCmd->add_flag("--include-link", restore.includeLink,
+                         "Also restore the device address and baud rate");
+
     FactoryArgs factoryArgs;
     CLI::App* factory = AddFactoryCommands(app, factoryArgs);
 
@@ -152,6 +182,15 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
     // A gateway forwarding to a 9600-baud line needs a wider reply window than a local port.
     if (!o.timeoutGiven && IsNetworkName(o.link.port))
         o.link.timeoutMs = kNetworkTimeoutMs;
+    if (!addresses.empty()) {
+        std::vector<int> list;
+        ParseAddressList(addresses, &list); // checked while parsing
+        if (list.size() > 1 && !app.got_subcommand(watchCmd))
+            return Fail(io, kExitRefused, "--addr takes a list of addresses for watch only");
+        if (list.size() > 1 && watch.addresses.empty())
+            watch.addresses = addresses;
+        o.link.address = list.front();
+    }
     o.retriesGiven = app.count("--retries") > 0;
 
     if (app.got_subcommand(ports))
@@ -161,13 +200,18 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
     if (app.got_subcommand(read))
         return RunRead(o, block, io);
     if (app.got_subcommand(watchCmd))
-        return RunWatch(o, watch, io);
+        return watch.addresses.empty() && watch.mqtt.empty() ? RunWatch(o, watch, io)
+                                                             : RunBusWatch(o, watch, io);
     if (app.got_subcommand(set))
         return RunSet(o, block, assignments, io);
     if (app.got_subcommand(clear))
         return RunClear(o, block, yes, io);
     if (app.got_subcommand(relayCmd))
         return RunRelay(o, relay, state, io);
+    if (app.got_subcommand(dump))
+        return RunDump(o, io);
+    if (app.got_subcommand(restoreCmd))
+        return RunRestore(o, restore, io);
     if (app.got_subcommand(factory))
         return RunFactory(*factory, o, factoryArgs, io);
     return kExitRefused;

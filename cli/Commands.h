@@ -15,6 +15,7 @@ struct ScanOptions
     int from = 1;
     int to = 247;
     std::vector<unsigned> bauds; // empty: the --baud rate only
+    int windowMs = 0;            // wait for a reply to begin; 0: --timeout if given, else 50
 };
 int RunScan(const GlobalOptions& options, const ScanOptions& scan, const Streams& io);
 
@@ -24,11 +25,17 @@ int RunRead(const GlobalOptions& options, const std::string& block, const Stream
 struct WatchOptions
 {
     std::string block;
-    int intervalMs = -1; // -1: the period of the block's form
-    int count = 0;       // 0: until Ctrl+C
-    std::string csv;     // "": print; "-": CSV to io.out; else a CSV file appended to
+    int intervalMs = -1;   // -1: the period of the block's form
+    int count = 0;         // 0: until Ctrl+C
+    std::string csv;       // "": print; "-": CSV to io.out; else a CSV file appended to
+    std::string addresses; // "1,2,5-7": several meters on the line, in turn; "": --addr
+    std::string mqtt;      // HOST[:PORT] of a broker to publish each reading to; "": none
+    std::string topic;     // the topic pattern; "": krv68/{address}/{block}
 };
 int RunWatch(const GlobalOptions& options, const WatchOptions& watch, const Streams& io);
+// watch over the meters of watch.addresses, one round after the other; each reading names
+// its meter. --count counts rounds.
+int RunBusWatch(const GlobalOptions& options, const WatchOptions& watch, const Streams& io);
 
 int RunSet(const GlobalOptions& options, const std::string& group,
            const std::vector<std::string>& assignments, const Streams& io);
@@ -40,3 +47,15 @@ int RunClear(const GlobalOptions& options, const std::string& what, bool confirm
 // relay: "0", "1", "DO0" or "DO1"; state: "on" or "off".
 int RunRelay(const GlobalOptions& options, const std::string& relay, const std::string& state,
              const Streams& io);
+
+// Every parameter group and the meter's identity, as JSON on out.
+int RunDump(const GlobalOptions& options, const Streams& io);
+
+struct RestoreOptions
+{
+    std::string file;
+    bool dryRun = false;      // show what would change; send no write
+    bool includeLink = false; // also the device address and baud rate
+};
+// Checks the whole file first, then writes only the groups that differ and reads them back.
+int RunRestore(const GlobalOptions& options, const RestoreOptions& restore, const Streams& io);

@@ -10,10 +10,12 @@ namespace {
 // What the connection dialog asks to prove that a meter answers: 10 registers from 0.
 constexpr int kLinkTestStart = 0;
 constexpr int kLinkTestCount = 10;
-// A scan waits less than a command: a meter that answers at all answers at once.
-constexpr int kScanTimeoutMs = 100;
+// A scan waits less than a command: a meter that answers at all answers at once. A silent
+// address costs the request's time on the wire plus this window, so at 9600 baud the whole
+// range 1-247 takes under 15 s.
+constexpr int kScanWindowMs = 50;
 // Behind a gateway the request crosses the network and the serial line both ways.
-constexpr int kNetworkScanTimeoutMs = 300;
+constexpr int kNetworkScanWindowMs = 300;
 
 struct Found
 {
@@ -48,9 +50,11 @@ int RunScan(const GlobalOptions& options, const ScanOptions& scan, const Streams
     if (scan.from < 1 || scan.to > 247 || scan.from > scan.to)
         return Fail(io, kExitRefused, "scan takes addresses 1 to 247, --from not above --to");
     GlobalOptions scanOptions = options;
-    if (!options.timeoutGiven)
+    if (scan.windowMs > 0)
+        scanOptions.link.timeoutMs = scan.windowMs;
+    else if (!options.timeoutGiven)
         scanOptions.link.timeoutMs =
-            IsNetworkName(options.link.port) ? kNetworkScanTimeoutMs : kScanTimeoutMs;
+            IsNetworkName(options.link.port) ? kNetworkScanWindowMs : kScanWindowMs;
     if (!options.retriesGiven)
         scanOptions.link.retries = 0;
     const std::vector<unsigned> bauds =

@@ -10,6 +10,7 @@ packages=(
   libqcustomplot-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libmodbus-dev mbpoll
+  libmosquitto-dev mosquitto mosquitto-clients
   libcli11-dev nlohmann-json3-dev
   xvfb xauth x11-apps imagemagick
   fonts-noto-cjk fonts-dejavu-core

@@ -21,6 +21,9 @@ using Clock = std::chrono::steady_clock;
 // sends a frame without pauses (3.5 characters at 2400 baud are 15 ms).
 constexpr int kQuietLineMs = 50;
 
+// Added meters carry serial numbers of their own: this plus their address.
+constexpr int kFirstSerial = 68012345;
+
 int BaudOf(speed_t speed)
 {
     switch (speed) {
@@ -211,7 +214,7 @@ bool MeterSimulator::HandleFrame(const std::vector<std::uint8_t>& frame)
         std::lock_guard lock(m_mutex);
         const auto now = Clock::now();
         m_model.Update(now);
-        RequestHandler::Result result = RequestHandler::Handle(frame, m_address, m_model);
+        RequestHandler::Result result = Dispatch(frame, now);
         result.request.time = now;
         if (m_log.size() >= kLogLimit)
             m_log.erase(m_log.begin(), m_log.begin() + kLogLimit / 10);
@@ -232,6 +235,106 @@ bool MeterSimulator::HandleFrame(const std::vector<std::uint8_t>& frame)
         return false;
     }
     return out.empty() || SendReply(out, delayMs, pace);
+}
+
+RequestHandler::Result MeterSimulator::Dispatch(const std::vector<std::uint8_t>& frame,
+                                                std::chrono::steady_clock::time_point now)
+{
+    const int target = frame[0];
+    if (target == 0) {
+        // A broadcast write is carried out by every meter on the line; none answers.
+        for (BusMeter& other : m_others) {
+            other.model->Update(now);
+            RequestHandler::Handle(frame, other.address, *other.model);
+        }
+    } else if (target != m_address) {
+        if (MeterModel* other = ModelAt(target)) {
+            other->Update(now);
+            return RequestHandler::Handle(frame, target, *other);
+        }
+    }
+    return RequestHandler::Handle(frame, m_address, m_model);
+}
+
+MeterModel* MeterSimulator::ModelAt(int address) const
+{
+    if (address == m_address)
+        return &m_model;
+    for (const BusMeter& other : m_others) {
+        if (other.address == address)
+            return other.model.get();
+    }
+    return nullptr;
+}
+
+bool MeterSimulator::AddMeter(int address)
+{
+    std::lock_guard lock(m_mutex);
+    if (address < 1 || address > 247 || ModelAt(address) != nullptr)
+        return false;
+    auto model = std::make_unique<MeterModel>();
+    model->Update(Clock::now());
+    model->Bank().Set(SimReg::kAddress, address);
+    const int serial = kFirstSerial + address;
+    model->Bank().Set(SimReg::kSerial, serial & 0xFFFF);
+    model->Bank().Set(SimReg::kSerial + 1, (serial >> 16) & 0xFFFF);
+    m_others.push_back({address, std::move(model)});
+    return true;
+}
+
+std::vector<int> MeterSimulator::Addresses() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<int> addresses{m_address};
+    for (const BusMeter& other : m_others)
+        addresses.push_back(other.address);
+    return addresses;
+}
+
+bool MeterSimulator::SetRegisterAt(int address, int reg, int value)
+{
+    std::lock_guard lock(m_mutex);
+    MeterModel* model = ModelAt(address);
+    if (model == nullptr)
+        return false;
+    model->Update(Clock::now());
+    model->Bank().Set(reg, value);
+    return true;
+}
+
+std::vector<int> MeterSimulator::RegistersAt(int address, int start, int count) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<int> out;
+    MeterModel* model = ModelAt(address);
+    if (model == nullptr)
+        return out;
+    model->Update(Clock::now());
+    for (int i = 0; i < count; ++i)
+        out.push_back(model->Bank().Get(start + i));
+    return out;
+}
+
+bool MeterSimulator::SetSourceAt(int address, double volts, double amps, double angleDeg, double hz)
+{
+    std::lock_guard lock(m_mutex);
+    MeterModel* model = ModelAt(address);
+    if (model == nullptr)
+        return false;
+    model->Update(Clock::now());
+    model->SetSource({volts, amps, angleDeg}, hz);
+    return true;
+}
+
+bool MeterSimulator::SetLiveAt(int address, bool on)
+{
+    std::lock_guard lock(m_mutex);
+    MeterModel* model = ModelAt(address);
+    if (model == nullptr)
+        return false;
+    model->Update(Clock::now());
+    model->SetLive(on);
+    return true;
 }
 
 int MeterSimulator::LineBaud() const
@@ -384,14 +487,26 @@ bool MeterSimulator::SetHarmonic(int channel, int order, double percent)
 void MeterSimulator::SetTimeScale(double factor)
 {
     std::lock_guard lock(m_mutex);
-    m_model.Update(Clock::now());
+    const auto now = Clock::now();
+    m_model.Update(now);
     m_model.SetTimeScale(factor);
+    for (BusMeter& other : m_others) {
+        other.model->Update(now);
+        other.model->SetTimeScale(factor);
+    }
 }
 
 void MeterSimulator::SetMeterError(double voltsPct, double ampsPct, double phaseDeg)
 {
     for (int k = 0; k < 3; ++k)
         SetPhaseMeterError(k, {voltsPct, ampsPct, 0, phaseDeg});
+    std::lock_guard lock(m_mutex);
+    const auto now = Clock::now();
+    for (BusMeter& other : m_others) {
+        other.model->Update(now);
+        for (int k = 0; k < 3; ++k)
+            other.model->SetMeterError(k, {voltsPct, ampsPct, 0, phaseDeg});
+    }
 }
 
 void MeterSimulator::SetPhaseMeterError(int phase, const AnalogError& error)

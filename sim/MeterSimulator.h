@@ -2,12 +2,15 @@
 
 #include "FaultInjector.h"
 #include "MeterModel.h"
+#include "RequestHandler.h"
 #include "RtuFramer.h"
 #include "SimTypes.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -39,6 +42,19 @@ public:
     // register 200 is kept there but does not move the meter to another address.
     void SetAddress(int address);
     int Address() const;
+    // Another meter on the same line, as on a multi-drop bus: its own model with factory
+    // defaults (serial number 68012345 + address) at `address`. False when the address is
+    // outside 1-247 or already served. The calls below without an address act on the
+    // first meter (the one given to the constructor) unless they say otherwise.
+    bool AddMeter(int address);
+    std::vector<int> Addresses() const; // the first meter's address, then the added ones
+    // The register model and source of any meter on the line; false for an address that
+    // no meter answers.
+    bool SetRegisterAt(int address, int reg, int value);
+    std::vector<int> RegistersAt(int address, int start, int count) const; // empty if none
+    bool SetSourceAt(int address, double volts, double amps, double angleDeg, double hz);
+    bool SetLiveAt(int address, bool on);
+
     void SetPacing(bool on);      // send reply bytes at the line's baud (10 bits per byte)
     void SetReplyDelayMs(int ms); // extra delay before every reply
 
@@ -60,11 +76,13 @@ public:
     void SetPhaseSource(int phase, double volts, double amps, double angleDeg);
     // Harmonic ratio in per cent; channel 0-2 voltages A-C, 3-5 currents A-C; order 2-31.
     bool SetHarmonic(int channel, int order, double percent);
-    // Model seconds per real second for energy, demand, alarm delays and relay times.
+    // Model seconds per real second for energy, demand, alarm delays and relay times; every
+    // meter on the line.
     void SetTimeScale(double factor);
     // Hidden analogue errors of the front end (a meter that needs calibrating): gain errors
     // of the voltage and current channels in per cent and an extra lag of the current channel
-    // in degrees, on all three phases; or every error of one phase (0-2). None by default.
+    // in degrees, on all three phases (of every meter on the line); or every error of one
+    // phase (0-2) of the first meter. None by default.
     void SetMeterError(double voltsPct, double ampsPct, double phaseDeg);
     void SetPhaseMeterError(int phase, const AnalogError& error);
     AnalogError MeterError(int phase) const;
@@ -94,11 +112,22 @@ private:
     bool WriteAll(const std::uint8_t* data, std::size_t size);
     bool WaitForStop(int ms) const;
     int LineBaud() const;
+    // The model of the meter at `address`, or nullptr; the caller holds m_mutex.
+    MeterModel* ModelAt(int address) const;
+    RequestHandler::Result Dispatch(const std::vector<std::uint8_t>& frame,
+                                    std::chrono::steady_clock::time_point now);
+
+    struct BusMeter
+    {
+        int address;
+        std::unique_ptr<MeterModel> model;
+    };
     void ClosePty();
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_logChanged;
-    mutable MeterModel m_model; // reads bring the live model up to the moment
+    mutable MeterModel m_model;     // reads bring the live model up to the moment
+    std::vector<BusMeter> m_others; // the further meters on the line
     FaultInjector m_faults;
     std::vector<SimRequest> m_log;
     int m_address;

@@ -5,6 +5,7 @@
 #include "SimCommand.h"
 #include "TcpGateway.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <poll.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,7 +24,8 @@ const char kUsage[] =
     "Prints the port path on the first line of standard output, then serves until\n"
     "SIGINT or SIGTERM.\n"
     "\n"
-    "  --addr N            device address to answer (1-247, default 1)\n"
+    "  --addr LIST         device addresses to answer, 1-247 (default 1): one\n"
+    "                      meter each, on the same line, e.g. 3 or 1-10 or 1,4,7-9\n"
     "  --pace              send replies at the line's baud rate (10 bits per byte)\n"
     "  --delay MS          extra delay before every reply\n"
     "  --fault NAME[:N]    fault for the next N replies (default 1; -1: every reply):\n"
@@ -57,6 +60,33 @@ bool ParseInt(const char* text, int* value)
         return false;
     *value = static_cast<int>(v);
     return true;
+}
+
+// "1-10", "1,4,7-9": every address once, in the order given.
+bool ParseAddresses(const std::string& text, std::vector<int>* addresses)
+{
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string item = text.substr(at, comma - at);
+        const std::size_t dash = item.find('-');
+        int first = 0;
+        int last = 0;
+        if (!ParseInt(item.substr(0, dash).c_str(), &first))
+            return false;
+        last = first;
+        if (dash != std::string::npos && !ParseInt(item.substr(dash + 1).c_str(), &last))
+            return false;
+        if (first < 1 || last > 247 || first > last)
+            return false;
+        for (int a = first; a <= last; ++a) {
+            if (std::find(addresses->begin(), addresses->end(), a) != addresses->end())
+                return false;
+            addresses->push_back(a);
+        }
+        at = comma + 1;
+    }
+    return !addresses->empty();
 }
 
 int Fail(const std::string& message)
@@ -137,7 +167,7 @@ bool StartGateways(const NetworkOptions& o, const std::string& meterPort, TcpGat
 
 int main(int argc, char** argv)
 {
-    int address = 1;
+    std::vector<int> addresses;
     int delay = 0;
     bool pace = false;
     bool verbose = false;
@@ -160,8 +190,9 @@ int main(int argc, char** argv)
         } else if (arg == "--verbose") {
             verbose = true;
         } else if (arg == "--addr" && hasValue) {
-            if (!ParseInt(argv[++i], &address) || address < 1 || address > 247)
-                return Fail("--addr takes an address from 1 to 247");
+            addresses.clear();
+            if (!ParseAddresses(argv[++i], &addresses))
+                return Fail("--addr takes addresses from 1 to 247, each once: 3, 1-10, 1,4,7-9");
         } else if (arg == "--delay" && hasValue) {
             if (!ParseInt(argv[++i], &delay) || delay < 0)
                 return Fail("--delay takes milliseconds, 0 or more");
@@ -208,10 +239,17 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    MeterSimulator sim(address);
+    if (addresses.empty())
+        addresses.push_back(1);
+    MeterSimulator sim(addresses.front());
+    for (std::size_t k = 1; k < addresses.size(); ++k)
+        sim.AddMeter(addresses[k]);
     sim.SetPacing(pace);
     sim.SetReplyDelayMs(delay);
-    sim.SetSource(source[0], source[1], source[2], source[3]);
+    // Each further meter carries 0.1 A more than the one before, so their readings differ.
+    for (std::size_t k = 0; k < addresses.size(); ++k)
+        sim.SetSourceAt(addresses[k], source[0], source[1] + 0.1 * static_cast<double>(k),
+                        source[2], source[3]);
     sim.SetTimeScale(timeScale);
     sim.SetMeterError(meterError[0], meterError[1], meterError[2]);
     sim.SetLinkPath(link);

@@ -1,9 +1,11 @@
 #include "KRV68App.h"
 
+#include "ConnectionMemory.h"
 #include "MainFrame.h"
 #include "ModeDlg.h"
 #include "OperatingMode.h"
 #include "ProgramFont.h"
+#include "comm/CommGlobals.h"
 #include "comm/CommSetDlg.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@ CKRV68App::~CKRV68App() = default;
 int CKRV68App::Run(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("KRV68"));
     QApplication::setApplicationName(QStringLiteral("KRV68"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.1"));
     ApplyProgramFont();
@@ -73,9 +76,20 @@ int CKRV68App::Run(int argc, char** argv)
         g_nMode = g_nModeChoice;
     }
 
+    // The last connection is offered again; a port named on the command line comes first.
+    // --connect keeps its own address and rate.
+    const ConnectionChoice last = ConnectionMemory::LoadConnection();
+    if (!parser.isSet(autoConnect)) {
+        g_nDeviceAddr = last.address;
+        g_nBaudIndex = last.baudIndex;
+    }
+    if (ports.preselect.isEmpty())
+        ports.preselect = QString::fromStdString(last.port);
+
     CNavigationTable navigation;
     RegisterForms(navigation);
     CMainFrame frame(navigation, ports);
+    frame.restoreGeometry(ConnectionMemory::LoadGeometry());
     frame.show();
     // Only a port the operator named is connected to at start-up: never the first one the
     // system happens to list.
@@ -91,5 +105,7 @@ int CKRV68App::Run(int argc, char** argv)
     }
     if (parser.isSet(open) && !frame.OpenItem(parser.value(open)))
         std::fprintf(stderr, "krv68: no view named %s\n", qPrintable(parser.value(open)));
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    ConnectionMemory::SaveGeometry(frame.saveGeometry());
+    return code;
 }

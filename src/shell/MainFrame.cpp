@@ -2,6 +2,7 @@
 
 #include "AboutDlg.h"
 #include "LinkKeeper.h"
+#include "ConnectionMemory.h"
 #include "OperatingMode.h"
 #include "TrafficDock.h"
 #include "comm/CommGlobals.h"
@@ -16,6 +17,7 @@
 #include "widgets/SizingControlBar.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -347,10 +349,17 @@ void CMainFrame::OnConnect()
         g_nDataBits = dlg.DataBits();
         g_nParity = dlg.Parity();
         g_nStopBits = dlg.StopBits();
+        // The serial connection is remembered and kept (reopened after an unplug); a network
+        // link is kept for the run as the dialog chose it.
+        const bool serial = g_pPort == &g_SerialPort;
+        if (serial)
+            ConnectionMemory::SaveConnection(
+                {dlg.PortList()->currentText().toStdString(), g_nDeviceAddr, g_nBaudIndex});
         if (g_pPort->IsOpen()) {
             m_connDescription = dlg.Description();
-            m_keeper->Keep(g_SerialPort.PortName(), BaudForIndex(g_nBaudIndex), g_nDataBits,
-                           g_nParity, g_nStopBits);
+            if (serial)
+                m_keeper->Keep(g_SerialPort.PortName(), BaudForIndex(g_nBaudIndex), g_nDataBits,
+                               g_nParity, g_nStopBits);
             SetConnectionText(QString::fromStdString(
                 FormatConnectedStatus(g_nDeviceAddr, dlg.Description().toStdString())));
         }

@@ -227,6 +227,21 @@ TEST_F(ScanTest, FindsTheAddressThatAnswersAtEachRate)
     }
 }
 
+TEST_F(ScanTest, FindsEveryMeterOnABusAndAsksEachAddressOnce)
+{
+    ASSERT_TRUE(m_sim.AddMeter(4));
+    ASSERT_TRUE(m_sim.AddMeter(5));
+    // A window generous for a loaded machine; the default's speed is a benchmark's business.
+    const CliResult r = RunCommand(
+        {"--port", m_sim.PortPath(), "scan", "--from", "1", "--to", "6", "--window", "400"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "device 2 at 9600 baud\ndevice 4 at 9600 baud\ndevice 5 at 9600 baud\n");
+    std::vector<int> asked;
+    for (const SimRequest& request : m_sim.Log())
+        asked.push_back(request.address);
+    EXPECT_EQ(asked, (std::vector<int>{1, 2, 3, 4, 5, 6})); // no retries for the silent ones
+}
+
 TEST_F(ScanTest, NoDeviceInTheRangeFails)
 {
     const CliResult r =

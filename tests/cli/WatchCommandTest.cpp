@@ -194,4 +194,82 @@ TEST_F(WatchCommandTest, TraceShowsEveryFrameAndSilence)
     EXPECT_TRUE(lines[1].ends_with("  --  no reply")) << lines[1];
 }
 
+// Several meters on one line: each reading names its meter, a silent one costs only its own
+// turn and is asked again every round.
+class BusWatchTest : public CliSimTest
+{
+protected:
+    void SetUp() override
+    {
+        CliSimTest::SetUp();
+        ASSERT_TRUE(m_sim.AddMeter(2));
+        m_sim.SetLiveAt(2, false);
+        m_sim.SetRegister(0, 23015);      // Va of meter 1: 230.15 V
+        m_sim.SetRegisterAt(2, 0, 22150); // Va of meter 2: 221.50 V
+    }
+};
+
+TEST_F(BusWatchTest, PollsTheMetersInTurnAndRetriesTheSilentOneEveryRound)
+{
+    const CliResult r = RunFast(
+        {"--json", "watch", "measure", "--addr", "1,3,2", "--count", "2", "--interval", "0"});
+    EXPECT_EQ(r.code, 1); // meter 3 never answered
+    const std::vector<std::string> rows = Lines(r.out);
+    ASSERT_EQ(rows.size(), 4u) << r.out;
+    const int devices[] = {1, 2, 1, 2};
+    const char* const va[] = {"230.15V", "221.50V", "230.15V", "221.50V"};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto row = nlohmann::json::parse(rows[i]);
+        EXPECT_EQ(row["device"], devices[i]);
+        EXPECT_EQ(row["block"], "measure");
+        EXPECT_EQ(row["values"][0]["name"], "Va");
+        EXPECT_EQ(row["values"][0]["text"], va[i]);
+    }
+    const std::vector<std::string> errors = Lines(r.err);
+    ASSERT_EQ(errors.size(), 2u) << r.err;
+    for (const std::string& e : errors)
+        EXPECT_NE(e.find("device 3"), std::string::npos) << e;
+
+    std::vector<int> asked;
+    for (const SimRequest& request : m_sim.Log())
+        if (request.start == 0)
+            asked.push_back(request.address);
+    EXPECT_EQ(asked, (std::vector<int>{1, 3, 2, 1, 3, 2})); // once a round each, in order
+}
+
+TEST_F(BusWatchTest, TextRowsNameTheirMeterAndTheGlobalAddrTakesTheList)
+{
+    const CliResult r =
+        Run({"--addr", "2,1", "watch", "measure", "--count", "1", "--interval", "0"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::vector<std::string> rows = Lines(r.out);
+    ASSERT_EQ(rows.size(), 2u) << r.out;
+    EXPECT_EQ(rows[0].rfind("device 2 ", 0), 0u) << rows[0];
+    EXPECT_NE(rows[0].find(" Va 221.50V "), std::string::npos) << rows[0];
+    EXPECT_EQ(rows[1].rfind("device 1 ", 0), 0u) << rows[1];
+    EXPECT_NE(rows[1].find(" Va 230.15V "), std::string::npos) << rows[1];
+}
+
+TEST_F(BusWatchTest, BadListsAndListsForOtherCommandsSendNothing)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"watch", "measure", "--addr", "1,1"}, "device address 1 is listed twice"},
+        {{"watch", "measure", "--addr", "5-3"}, "not a device address or range: '5-3'"},
+        {{"watch", "measure", "--addr", "1,248"}, "not a device address or range: '248'"},
+        {{"watch", "measure", "--addr", "1,2", "--csv", "-"}, "--csv logs one meter"},
+        {{"--addr", "1,2", "read", "measure"}, "--addr takes a list of addresses for watch only"},
+        {{"--addr", "1,x", "watch", "measure"}, "not a device address or range: 'x'"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = Run(c.args);
+        EXPECT_EQ(r.code, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(m_sim.Log().empty());
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "shell/MainFrame.h"
 #include "comm/CommGlobals.h"
 #include "comm/CommSetDlg.h"
+#include "shell/ConnectionMemory.h"
 #include "shell/MessageBox.h"
 #include "shell/OperatingMode.h"
 #include "sim/MeterSimulator.h"
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 
@@ -369,6 +371,47 @@ TEST_F(MainFrameTest, AddressOutOfRangeIsRefusedBeforeAnythingOpens)
     EXPECT_EQ(boxes.boxes[0].caption, "Warning");
     EXPECT_EQ(boxes.boxes[0].icon, MsgIcon::Exclamation);
     EXPECT_FALSE(g_pPort->IsOpen());
+}
+
+// The last connection that passed its link test is what the next start offers; a damaged
+// settings file offers the defaults.
+TEST_F(MainFrameTest, TheLastGoodConnectionIsRemembered)
+{
+    QSettings().clear();
+    sim.SetAddress(7);
+    auto frame = MakeFrame();
+    frame->SetDialogRunner([&](CCommSetDlg& dlg) {
+        dlg.AddressEdit()->setText(QStringLiteral("7"));
+        dlg.BaudList()->setCurrentIndex(1); // 4800: the pty takes any rate
+        dlg.OnConnect();
+        return dlg.result();
+    });
+    frame->OnConnect();
+    ASSERT_TRUE(g_pPort->IsOpen());
+    frame->OnStop();
+    ConnectionChoice last = ConnectionMemory::LoadConnection();
+    EXPECT_EQ(last.port, sim.PortPath());
+    EXPECT_EQ(last.address, 7);
+    EXPECT_EQ(last.baudIndex, 1);
+
+    // A failed link test leaves the remembered connection as it was.
+    BoxRecorder boxes;
+    boxes.answers = {MsgResult::Cancel};
+    EXPECT_NE(Connect(*frame, {}, QStringLiteral("9")), QDialog::Accepted);
+    EXPECT_EQ(ConnectionMemory::LoadConnection().address, 7);
+
+    QSettings settings;
+    settings.setValue(QStringLiteral("connection/address"), 999);
+    settings.setValue(QStringLiteral("connection/baudIndex"), 5);
+    settings.sync();
+    last = ConnectionMemory::LoadConnection();
+    EXPECT_EQ(last.address, 1);
+    EXPECT_EQ(last.baudIndex, 2);
+    EXPECT_EQ(last.port, sim.PortPath());
+
+    const QByteArray geometry = frame->saveGeometry();
+    ConnectionMemory::SaveGeometry(geometry);
+    EXPECT_EQ(ConnectionMemory::LoadGeometry(), geometry);
 }
 
 } // namespace

@@ -160,4 +160,48 @@ TEST_F(SimModbusTest, GarbageOnTheLineIsSkipped)
     EXPECT_GE(sim.DiscardedBytes(), sizeof noise);
 }
 
+// Several meters on one line, as on a multi-drop RS-485 bus.
+TEST_F(SimModbusTest, MetersOnOneLineAnswerTheirOwnAddressesOnly)
+{
+    ASSERT_TRUE(sim.AddMeter(7));
+    EXPECT_FALSE(sim.AddMeter(7)); // taken
+    EXPECT_FALSE(sim.AddMeter(1)); // the first meter's
+    EXPECT_FALSE(sim.AddMeter(248));
+    EXPECT_EQ(sim.Addresses(), (std::vector<int>{1, 7}));
+    ASSERT_TRUE(sim.SetSourceAt(7, 220.0, 2.0, 0.0, 50.0));
+
+    EXPECT_EQ(Read(SimReg::kVoltage, 1), std::vector<int>{23000});
+    ASSERT_EQ(modbus_set_slave(ctx, 7), 0);
+    EXPECT_EQ(Read(SimReg::kVoltage, 1), std::vector<int>{22000});
+    EXPECT_EQ(Read(SimReg::kCurrent, 1), std::vector<int>{2000});
+    EXPECT_EQ(Read(SimReg::kAddress, 1), std::vector<int>{7});
+    const int serial = 68012345 + 7;
+    EXPECT_EQ(Read(SimReg::kSerial, 2), (std::vector<int>{serial & 0xFFFF, serial >> 16}));
+
+    // A write reaches only the meter it names.
+    ASSERT_EQ(Write(SimReg::kCtRatio, {40}), 0);
+    EXPECT_EQ(sim.RegistersAt(7, SimReg::kCtRatio, 1), std::vector<int>{40});
+    EXPECT_EQ(sim.Registers(SimReg::kCtRatio, 1), std::vector<int>{1});
+
+    // Nobody answers a third address; the line stays usable afterwards.
+    ASSERT_EQ(modbus_set_slave(ctx, 3), 0);
+    int error = 0;
+    EXPECT_TRUE(Read(SimReg::kVoltage, 1, &error).empty());
+    EXPECT_EQ(error, ETIMEDOUT);
+    ASSERT_EQ(modbus_set_slave(ctx, 1), 0);
+    EXPECT_EQ(Read(SimReg::kVoltage, 1), std::vector<int>{23000});
+}
+
+TEST_F(SimModbusTest, BroadcastWriteReachesEveryMeterOnTheLine)
+{
+    ASSERT_TRUE(sim.AddMeter(2));
+    ASSERT_EQ(modbus_set_slave(ctx, 0), 0);
+    const std::uint16_t value = 30;
+    modbus_write_registers(ctx, SimReg::kCtRatio, 1, &value); // never answered
+    ASSERT_TRUE(sim.WaitForRequests(1, 5000));
+    EXPECT_EQ(sim.Registers(SimReg::kCtRatio, 1), std::vector<int>{30});
+    EXPECT_EQ(sim.RegistersAt(2, SimReg::kCtRatio, 1), std::vector<int>{30});
+    EXPECT_TRUE(sim.RegistersAt(9, SimReg::kCtRatio, 1).empty());
+}
+
 } // namespace

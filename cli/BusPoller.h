@@ -1,0 +1,39 @@
+#pragma once
+
+#include "MeterLink.h"
+#include "MonitorBlocks.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Several meters on one line, polled in turn: one round reads the block from each address.
+// A meter that does not answer costs its reply window and is asked again the next round;
+// the others' readings go on.
+class BusPoller
+{
+public:
+    struct Reading
+    {
+        int address = 0;
+        bool ok = false;
+        std::vector<DecodedValue> values; // when ok
+        std::string failure;              // when not
+    };
+
+    BusPoller(MeterLink& link, MonitorBlock block, const std::vector<int>& addresses);
+
+    // One round, in the order of the addresses. False (with the link's failure) only when the
+    // line itself cannot be set up; a silent meter is a reading that failed.
+    bool Round(std::vector<Reading>* readings);
+
+private:
+    struct Meter
+    {
+        int address;
+        std::unique_ptr<MonitorReader> reader; // per meter: the demand block keeps its CT ratio
+    };
+
+    MeterLink& m_link;
+    std::vector<Meter> m_meters;
+};

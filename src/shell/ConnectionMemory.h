@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ConnectionChoice.h"
+
+#include <QByteArray>
+
+// What the program keeps across runs in the user's settings (QSettings): the last
+// connection that passed its link test, and the main window's geometry.
+namespace ConnectionMemory {
+
+ConnectionChoice LoadConnection();
+void SaveConnection(const ConnectionChoice& choice);
+
+QByteArray LoadGeometry();
+void SaveGeometry(const QByteArray& geometry);
+
+} // namespace ConnectionMemory
