@@ -104,9 +104,9 @@ TEST_F(DocksTest, ViewMenuOffersDocksAndExport)
     QStringList texts;
     for (const QAction* a : view->actions())
         texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(texts.mid(3),
-              (QStringList{QStringLiteral("Phasors"), QStringLiteral("Trend"), QStringLiteral("-"),
-                           QStringLiteral("Export view as CSV...")}));
+    EXPECT_EQ(texts.mid(3), (QStringList{QStringLiteral("Traffic(&R)"), QStringLiteral("Phasors"),
+                                         QStringLiteral("Trend"), QStringLiteral("-"),
+                                         QStringLiteral("Export view as CSV...")}));
     EXPECT_EQ(frame->ExportAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
     EXPECT_FALSE(frame->ExportAction()->isEnabled()) << "no view to export yet";
     QAction* phasors = frame->PhasorDock()->toggleViewAction();
