@@ -1,6 +1,7 @@
 #include "TrafficLog.h"
 
 #include "FrameSummary.h"
+#include "LocalTime.h"
 
 #include <cerrno>
 #include <chrono>
@@ -80,7 +81,8 @@ std::string FormatTrafficTime(std::int64_t timeMs)
 {
     const std::time_t seconds = static_cast<std::time_t>(timeMs / 1000);
     std::tm local{};
-    localtime_r(&seconds, &local);
+    long offset = 0;
+    LocalTimeOf(seconds, local, offset);
     char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min,
                   local.tm_sec, static_cast<int>(timeMs % 1000));
