@@ -1,5 +1,6 @@
 #include "LinkFailure.h"
 
+#include "FrameSummary.h"
 #include "MeterProtocol.h"
 #include "NetworkPort.h"
 
@@ -45,32 +46,6 @@ int AnnouncedReplyLength(const Byte* reply, int received, int function, int expe
     return expected;
 }
 
-const char* ExceptionName(int code)
-{
-    switch (code) {
-    case 1:
-        return "illegal function";
-    case 2:
-        return "illegal data address";
-    case 3:
-        return "illegal data value";
-    case 4:
-        return "slave device failure";
-    case 5:
-        return "acknowledge";
-    case 6:
-        return "slave device busy";
-    case 8:
-        return "memory parity error";
-    case 10:
-        return "gateway path unavailable";
-    case 11:
-        return "gateway target device failed to respond";
-    default:
-        return "";
-    }
-}
-
 LinkFailure DiagnoseReply(const Byte* reply, int received, int function, int expected,
                           const LinkPlace& place)
 {
@@ -90,7 +65,7 @@ LinkFailure DiagnoseReply(const Byte* reply, int received, int function, int exp
                                          " instead of " + Device(place) + " on " + place.port);
     if (reply[1] == (function | 0x80)) {
         const int code = reply[2];
-        const std::string name = ExceptionName(code);
+        const std::string name = ModbusExceptionName(code);
         return Make(K::Exception,
                     Device(place) + " answered with exception " + std::to_string(code) +
                         (name.empty() ? "" : " (" + name + ")"),

@@ -45,6 +45,3 @@ LinkFailure DiagnoseReply(const Byte* reply, int received, int function, int exp
 // The length of the reply that starts in `reply`, as far as its first bytes tell: 5 for an
 // exception, the byte count + 5 for a function 1, 2 or 3 reply, else `expected`.
 int AnnouncedReplyLength(const Byte* reply, int received, int function, int expected);
-
-// "illegal data address" ... for the standard Modbus exception codes, "" for others.
-const char* ExceptionName(int code);
