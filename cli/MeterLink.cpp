@@ -68,16 +68,14 @@ void MeterLink::SetTrace(std::ostream* out)
         m_network.SetObserver({});
         return;
     }
-    const auto print = [out](bool written, const Byte* data, int len) {
+    const CommPort::Observer print = [out](CommPort::Direction direction, const Byte* data,
+                                           int len) {
+        const bool written = direction == CommPort::Direction::Written;
         *out << FormatTrafficLine(MakeBlockLine(WallClockMs(), written, data, len)) << '\n'
              << std::flush;
     };
-    m_serial.SetObserver([print](SerialPort::Direction direction, const Byte* data, int len) {
-        print(direction == SerialPort::Direction::Written, data, len);
-    });
-    m_network.SetObserver([print](NetworkPort::Direction direction, const Byte* data, int len) {
-        print(direction == NetworkPort::Direction::Written, data, len);
-    });
+    m_serial.SetObserver(print);
+    m_network.SetObserver(print);
 }
 
 bool MeterLink::Reconfigure(int address, unsigned baud)

@@ -43,15 +43,11 @@ std::string DescribeOpenError(int error)
     }
 }
 
-namespace {
-
 std::string HostAndPort(const std::string& host, unsigned port)
 {
     const bool v6 = host.find(':') != std::string::npos;
     return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
 }
-
-} // namespace
 
 std::string FormatNetworkDescription(const std::string& host, unsigned port, const char* kind)
 {

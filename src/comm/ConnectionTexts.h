@@ -34,6 +34,9 @@ std::string DescribeOpenError(int error);
 // The connection kinds of the connection dialog, in its order.
 inline constexpr const char* kConnectionKinds[] = {"Serial port", "Modbus TCP", "RTU over TCP"};
 
+// "192.168.1.50:502", "[fe80::1]:502".
+std::string HostAndPort(const std::string& host, unsigned port);
+
 // "192.168.1.50:502 Modbus TCP" (IPv6 addresses in brackets).
 std::string FormatNetworkDescription(const std::string& host, unsigned port, const char* kind);
 

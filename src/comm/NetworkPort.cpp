@@ -1,5 +1,6 @@
 #include "NetworkPort.h"
 
+#include "ConnectionTexts.h"
 #include "MbapFrame.h"
 
 #include <algorithm>
@@ -33,14 +34,14 @@ bool NetworkPort::Open(const std::string& host, unsigned port, Framing framing)
         return false;
     }
     std::string reason;
-    const std::string name = (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" +
-                             std::to_string(port);
+    const std::string name = HostAndPort(host, port);
     m_errorPlace = name;
     if (!m_socket.Connect(host, port, kConnectTimeoutMs, reason)) {
         m_error = reason;
         return false;
     }
     m_error.clear();
+    m_gone = false;
     m_name = name;
     m_framing = framing;
     m_inLen = 0;
@@ -59,6 +60,7 @@ void NetworkPort::Close()
 void NetworkPort::Lost()
 {
     m_error = "the gateway closed the connection";
+    m_gone = true;
     Close();
 }
 
@@ -189,12 +191,6 @@ int NetworkPort::ReadStream(Byte* buf, int size, int expected, int firstWaitMs)
             break;
     }
     return got;
-}
-
-void NetworkPort::Notify(Direction direction, const Byte* buf, int len) const
-{
-    if (m_observer && len > 0)
-        m_observer(direction, buf, len);
 }
 
 bool IsNetworkName(const std::string& name)

@@ -5,7 +5,6 @@
 #include "TcpSocket.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 // A meter behind an Ethernet gateway. The exchanges above write and read RTU frames as on a
@@ -24,14 +23,6 @@ public:
         ModbusTcp,
         RtuOverTcp
     };
-    enum class Direction
-    {
-        Written,
-        Read
-    };
-    // Sees every RTU frame written and read (a traffic monitor hooks in here).
-    using Observer = std::function<void(Direction, const Byte*, int)>;
-
     static constexpr int kConnectTimeoutMs = 3000;
     static constexpr int kDefaultReplyMs = 1000;
 
@@ -50,10 +41,12 @@ public:
     // ADU of the last request (as an RTU frame), with RTU over TCP until `expected` bytes are
     // in (0: until the line stays quiet) or the buffer is full. The buffer is zeroed first.
     int ReadFrame(Byte* buf, int size, int expected, int timeoutMs) override;
+    // True once the gateway closed or reset the connection (the port is closed then); a
+    // successful Open clears it. A gateway that merely stops answering is silence, not gone.
+    bool DeviceGone() const override { return m_gone; }
 
     void SetReplyTimeoutMs(int ms) { m_replyMs = ms > 0 ? ms : kDefaultReplyMs; }
     int ReplyTimeoutMs() const { return m_replyMs; }
-    void SetObserver(Observer observer) { m_observer = std::move(observer); }
 
     // "192.168.1.50:502" while open, empty otherwise.
     const std::string& PortName() const { return m_name; }
@@ -69,7 +62,6 @@ private:
     // Moves bytes from the socket into m_in; false when the peer closed or the link failed.
     bool Fill(int waitMs);
     void Lost();
-    void Notify(Direction direction, const Byte* buf, int len) const;
 
     TcpSocket m_socket;
     Framing m_framing = Framing::ModbusTcp;
@@ -82,7 +74,7 @@ private:
     int m_unit = -1;
     int m_replyMs = kDefaultReplyMs;
     unsigned m_connection = 0;
-    Observer m_observer;
+    bool m_gone = false;
 };
 
 // "tcp://HOST[:PORT]" and "rtu+tcp://HOST[:PORT]" (IPv6 hosts in brackets) name network links

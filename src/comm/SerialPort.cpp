@@ -320,9 +320,3 @@ void SerialPort::NoteEvents(short revents)
     if (revents & (POLLHUP | POLLERR | POLLNVAL))
         m_gone = true;
 }
-
-void SerialPort::Notify(Direction direction, const Byte* buf, int len) const
-{
-    if (m_observer && len > 0)
-        m_observer(direction, buf, len);
-}

@@ -2,7 +2,6 @@
 
 #include "CommPort.h"
 
-#include <functional>
 #include <string>
 
 // A serial port: POSIX termios on Linux (SerialPort.cpp), the Win32 communication API on
@@ -14,14 +13,6 @@
 class SerialPort : public CommPort
 {
 public:
-    enum class Direction
-    {
-        Written,
-        Read
-    };
-    // Sees every block written and read (a traffic monitor hooks in here).
-    using Observer = std::function<void(Direction, const Byte*, int)>;
-
     SerialPort() = default;
     ~SerialPort() override;
     SerialPort(const SerialPort&) = delete;
@@ -48,9 +39,10 @@ public:
     // first; returns the number of bytes read.
     int ReadFrame(Byte* buf, int size, int expected, int timeoutMs) override;
 
-    void SetObserver(Observer observer) { m_observer = std::move(observer); }
-
-    const std::string& PortName() const { return m_portName; }
+    const std::string& PortName() const
+    {
+        return m_portName;
+    }
     // Counts the successful opens: a new number for every connection.
     unsigned Connection() const { return m_connection; }
     int LastError() const { return m_lastError; }
@@ -65,7 +57,6 @@ private:
     void Configure(unsigned baud, int byteSize, int parity, int stopBits);
     int ReadAvailable(Byte* buf, int size, int got, int firstWaitMs, int totalMs);
     bool Drain(int len);
-    void Notify(Direction direction, const Byte* buf, int len) const;
     void NoteError(int error);
     void NoteEvents(short revents);
 
@@ -83,5 +74,4 @@ private:
     int m_lastError = 0;
     unsigned m_connection = 0;
     bool m_gone = false;
-    Observer m_observer;
 };

@@ -273,9 +273,3 @@ int SerialPort::ReadFrame(Byte* buf, int size, int expected, int timeoutMs)
     Notify(Direction::Read, buf, got);
     return got;
 }
-
-void SerialPort::Notify(Direction direction, const Byte* buf, int len) const
-{
-    if (m_observer && len > 0)
-        m_observer(direction, buf, len);
-}

@@ -8,6 +8,10 @@ namespace {
 const char* const kPortKey = "connection/port";
 const char* const kAddressKey = "connection/address";
 const char* const kBaudKey = "connection/baudIndex";
+const char* const kKindKey = "connection/kind";
+const char* const kHostKey = "connection/host";
+const char* const kModbusTcpPortKey = "connection/modbusTcpPort";
+const char* const kRtuTcpPortKey = "connection/rtuTcpPort";
 const char* const kGeometryKey = "window/geometry";
 
 } // namespace
@@ -18,9 +22,15 @@ ConnectionChoice LoadConnection()
 {
     const QSettings settings;
     const ConnectionChoice defaults;
-    return CheckedConnectionChoice(settings.value(kPortKey).toString().toStdString(),
-                                   settings.value(kAddressKey, defaults.address).toInt(),
-                                   settings.value(kBaudKey, defaults.baudIndex).toInt());
+    ConnectionChoice read;
+    read.kind = settings.value(kKindKey, defaults.kind).toInt();
+    read.port = settings.value(kPortKey).toString().toStdString();
+    read.address = settings.value(kAddressKey, defaults.address).toInt();
+    read.baudIndex = settings.value(kBaudKey, defaults.baudIndex).toInt();
+    read.host = settings.value(kHostKey).toString().toStdString();
+    read.modbusTcpPort = settings.value(kModbusTcpPortKey, defaults.modbusTcpPort).toUInt();
+    read.rtuTcpPort = settings.value(kRtuTcpPortKey, defaults.rtuTcpPort).toUInt();
+    return CheckedConnectionChoice(read);
 }
 
 void SaveConnection(const ConnectionChoice& choice)
@@ -29,6 +39,10 @@ void SaveConnection(const ConnectionChoice& choice)
     settings.setValue(kPortKey, QString::fromStdString(choice.port));
     settings.setValue(kAddressKey, choice.address);
     settings.setValue(kBaudKey, choice.baudIndex);
+    settings.setValue(kKindKey, choice.kind);
+    settings.setValue(kHostKey, QString::fromStdString(choice.host));
+    settings.setValue(kModbusTcpPortKey, choice.modbusTcpPort);
+    settings.setValue(kRtuTcpPortKey, choice.rtuTcpPort);
 }
 
 QByteArray LoadGeometry()

@@ -78,11 +78,17 @@ int CKRV68App::Run(int argc, char** argv)
 
     // The last connection is offered again; a port named on the command line comes first.
     // --connect keeps its own address and rate.
+    // A port named on the command line is a serial connection; otherwise the remembered kind
+    // (serial port or gateway) is offered again.
     const ConnectionChoice last = ConnectionMemory::LoadConnection();
     if (!parser.isSet(autoConnect)) {
         g_nDeviceAddr = last.address;
         g_nBaudIndex = last.baudIndex;
     }
+    g_strHost = last.host;
+    g_nModbusTcpPort = last.modbusTcpPort;
+    g_nRtuTcpPort = last.rtuTcpPort;
+    g_nConnectionKind = ports.preselect.isEmpty() ? last.kind : 0;
     if (ports.preselect.isEmpty())
         ports.preselect = QString::fromStdString(last.port);
 
@@ -93,7 +99,7 @@ int CKRV68App::Run(int argc, char** argv)
     frame.show();
     // Only a port the operator named is connected to at start-up: never the first one the
     // system happens to list.
-    if (parser.isSet(autoConnect) && ports.preselect.isEmpty()) {
+    if (parser.isSet(autoConnect) && g_nConnectionKind == 0 && ports.preselect.isEmpty()) {
         std::fprintf(stderr, "krv68: --connect needs --port PATH or --simulate; not connecting\n");
     } else if (parser.isSet(autoConnect)) {
         frame.SetDialogRunner([](CCommSetDlg& dlg) {

@@ -3,6 +3,7 @@
 #include "comm/CommGlobals.h"
 #include "comm/ConnectionTexts.h"
 #include "comm/Exchange.h"
+#include "comm/TcpSocket.h"
 
 #include <QTimerEvent>
 
@@ -21,18 +22,17 @@ CLinkKeeper::CLinkKeeper(QObject* parent) : QObject(parent)
 CLinkKeeper::~CLinkKeeper()
 {
     g_LinkHealth.SetListener({});
+    // A probe in flight ends within the connect time-out; its report then finds no receiver.
+    if (m_probe.joinable())
+        m_probe.join();
 }
 
-void CLinkKeeper::Keep(const std::string& port, unsigned baud, int dataBits, int parity,
-                       int stopBits)
+void CLinkKeeper::Keep(const LinkTarget& target)
 {
-    m_port = port;
-    m_baud = baud;
-    m_dataBits = dataBits;
-    m_parity = parity;
-    m_stopBits = stopBits;
+    m_target = target;
     m_kept = true;
     m_lost = false;
+    m_reachable = false;
     m_retry.stop();
 }
 
@@ -41,6 +41,7 @@ void CLinkKeeper::Forget()
     m_kept = false;
     m_lost = false;
     m_lossPending = false;
+    m_reachable = false;
     m_retry.stop();
 }
 
@@ -92,25 +93,59 @@ void CLinkKeeper::timerEvent(QTimerEvent* event)
     }
 }
 
-// One attempt: a path that is not there yet fails at once; one that opens gets the connection
-// dialog's link test, without its message box.
+// One attempt: a path that is not there yet fails at once; a gateway is probed first. A port
+// that opens gets the connection dialog's link test, without its message box. The next attempt
+// comes a retry period after this one ended, however long its link test waited.
 void CLinkKeeper::TryReopen()
 {
     if (!m_kept || !m_lost) {
         m_retry.stop();
         return;
     }
-    if (!g_SerialPort.Open(m_port, m_baud, m_dataBits, m_parity, m_stopBits))
+    if (m_target.IsNetwork() && !m_reachable) {
+        StartProbe();
         return;
+    }
+    m_reachable = false;
+    if (!OpenLinkTarget(m_target))
+        return;
+    const int wait = m_target.IsNetwork() ? g_NetworkPort.ReplyTimeoutMs() : kLinkTestWaitMs;
     int regs[kMaxReadRegs];
-    if (!ExchangeReadRegsAt(g_nDeviceAddr, kLinkTestStart, kLinkTestCount, kLinkTestWaitMs, regs,
+    if (!ExchangeReadRegsAt(g_nDeviceAddr, kLinkTestStart, kLinkTestCount, wait, regs,
                             kMaxReadRegs)) {
         g_pPort->Close();
         m_lossPending = false; // the test's own failure is no new loss
+        m_retry.start(kRetryPeriodMs, this);
         return;
     }
     m_lost = false;
     m_lossPending = false;
     m_retry.stop();
     emit restored();
+}
+
+void CLinkKeeper::StartProbe()
+{
+    if (m_probing)
+        return;
+    if (m_probe.joinable())
+        m_probe.join(); // the last probe has reported already
+    m_probing = true;
+    m_probe = std::thread([this, host = m_target.port, port = m_target.tcpPort] {
+        TcpSocket probe;
+        std::string reason;
+        const bool reachable = probe.Connect(host, port, NetworkPort::kConnectTimeoutMs, reason);
+        probe.Close();
+        QMetaObject::invokeMethod(
+            this, [this, reachable] { OnProbed(reachable); }, Qt::QueuedConnection);
+    });
+}
+
+void CLinkKeeper::OnProbed(bool reachable)
+{
+    m_probing = false;
+    if (!reachable || !m_kept || !m_lost)
+        return;
+    m_reachable = true;
+    TryReopen();
 }

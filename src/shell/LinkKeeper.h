@@ -1,16 +1,24 @@
 #pragma once
 
 #include "comm/LinkHealth.h"
+#include "comm/LinkTarget.h"
 
 #include <QBasicTimer>
 #include <QObject>
 
 #include <string>
+#include <thread>
 
 // Keeps the connection the operator made: hears the exchange layer's counters and its report
-// of a vanished device, and then closes the port and tries once a second to open the same
-// path with the same settings. Once it opens, the link test runs silently; when the meter
-// answers, the link is back. Stop (Forget) ends the retrying.
+// of a vanished device (an unplugged adapter, a gateway that closed the connection), and then
+// closes the port and tries once a second to open the same port or gateway with the same
+// settings. Once it opens, the link test runs silently; when the meter answers, the link is
+// back. Stop (Forget) ends the retrying.
+//
+// A gateway that is down may take the whole connect time-out to refuse; so that the window
+// never waits for it, each attempt on a network link first connects a probe on a thread of its
+// own, and only a gateway that took the probe is opened (at once) on the user-interface
+// thread.
 class CLinkKeeper : public QObject
 {
     Q_OBJECT
@@ -21,13 +29,14 @@ public:
     ~CLinkKeeper() override;
 
     // The connection to keep, as it was just opened and tested.
-    void Keep(const std::string& port, unsigned baud, int dataBits, int parity, int stopBits);
+    void Keep(const LinkTarget& target);
     // No connection to keep any longer; retrying ends.
     void Forget();
 
     bool IsLost() const { return m_lost; }
     bool IsRetrying() const { return m_retry.isActive(); }
-    const std::string& Port() const { return m_port; }
+    // "/dev/ttyUSB0", "192.168.1.50:502".
+    std::string Port() const { return LinkTargetName(m_target); }
 
 signals:
     void countersChanged(); // at most a few times a second
@@ -42,15 +51,16 @@ private:
     void OnHealth(LinkHealth::Event event);
     void EnterLost();
     void TryReopen();
+    void StartProbe();
+    void OnProbed(bool reachable);
 
-    std::string m_port;
-    unsigned m_baud = 0;
-    int m_dataBits = 8;
-    int m_parity = 0;
-    int m_stopBits = 0;
+    LinkTarget m_target;
     bool m_kept = false;
     bool m_lost = false;
     bool m_lossPending = false;
+    bool m_probing = false;
+    bool m_reachable = false;
+    std::thread m_probe;
     QBasicTimer m_retry;
     QBasicTimer m_counterUpdate;
 };

@@ -1,8 +1,8 @@
 #include "MainFrame.h"
 
 #include "AboutDlg.h"
-#include "LinkKeeper.h"
 #include "ConnectionMemory.h"
+#include "LinkKeeper.h"
 #include "OperatingMode.h"
 #include "TrafficDock.h"
 #include "comm/CommGlobals.h"
@@ -345,21 +345,16 @@ void CMainFrame::OnConnect()
     CCommSetDlg dlg(this, m_ports.extraPorts, m_ports.preselect);
     if (m_runDialog(dlg) == QDialog::Accepted) {
         g_nDeviceAddr = dlg.DeviceAddress();
-        g_nBaudIndex = dlg.BaudIndex();
-        g_nDataBits = dlg.DataBits();
-        g_nParity = dlg.Parity();
-        g_nStopBits = dlg.StopBits();
-        // The serial connection is remembered and kept (reopened after an unplug); a network
-        // link is kept for the run as the dialog chose it.
-        const bool serial = g_pPort == &g_SerialPort;
-        if (serial)
-            ConnectionMemory::SaveConnection(
-                {dlg.PortList()->currentText().toStdString(), g_nDeviceAddr, g_nBaudIndex});
+        if (g_nConnectionKind == 0) { // a network connection leaves the line settings be
+            g_nBaudIndex = dlg.BaudIndex();
+            g_nDataBits = dlg.DataBits();
+            g_nParity = dlg.Parity();
+            g_nStopBits = dlg.StopBits();
+        }
+        RememberConnection(dlg.PortList()->currentText().toStdString());
         if (g_pPort->IsOpen()) {
             m_connDescription = dlg.Description();
-            if (serial)
-                m_keeper->Keep(g_SerialPort.PortName(), BaudForIndex(g_nBaudIndex), g_nDataBits,
-                               g_nParity, g_nStopBits);
+            m_keeper->Keep(CurrentLinkTarget());
             SetConnectionText(QString::fromStdString(
                 FormatConnectedStatus(g_nDeviceAddr, dlg.Description().toStdString())));
         }
@@ -370,6 +365,24 @@ void CMainFrame::OnConnect()
         SetConnectionText(QString::fromLatin1(kNoConnectionStatus));
     }
     UpdateCommandState();
+}
+
+// The connection that passed its link test is offered again at the next start; the serial
+// port is remembered through a network connection and the gateway through a serial one.
+void CMainFrame::RememberConnection(const std::string& serialPort)
+{
+    ConnectionChoice choice = ConnectionMemory::LoadConnection();
+    choice.kind = g_nConnectionKind;
+    choice.address = g_nDeviceAddr;
+    if (g_nConnectionKind == 0) {
+        choice.port = serialPort;
+        choice.baudIndex = g_nBaudIndex;
+    } else {
+        choice.host = g_strHost;
+        choice.modbusTcpPort = g_nModbusTcpPort;
+        choice.rtuTcpPort = g_nRtuTcpPort;
+    }
+    ConnectionMemory::SaveConnection(choice);
 }
 
 void CMainFrame::OnStop()

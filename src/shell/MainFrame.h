@@ -74,6 +74,7 @@ public:
     QAction* ExportAction() const { return m_exportAct; }
 
 private:
+    void RememberConnection(const std::string& serialPort);
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();

@@ -19,10 +19,14 @@ CTrafficDock::CTrafficDock(CLinkKeeper* keeper, QWidget* parent)
     m_model = new CTrafficModel(this);
     setWidget(BuildContents());
 
-    g_SerialPort.SetObserver([this](SerialPort::Direction direction, const Byte* data, int len) {
+    // Serial or network, whichever the operator connects through.
+    const CommPort::Observer observer = [this](CommPort::Direction direction, const Byte* data,
+                                               int len) {
         if (Capturing())
-            m_model->AddBlock(direction == SerialPort::Direction::Written, data, len);
-    });
+            m_model->AddBlock(direction == CommPort::Direction::Written, data, len);
+    };
+    g_SerialPort.SetObserver(observer);
+    g_NetworkPort.SetObserver(observer);
     connect(m_keeper, &CLinkKeeper::countersChanged, this, &CTrafficDock::UpdateCounters);
     connect(m_keeper, &CLinkKeeper::silence, this, [this] {
         if (Capturing())
@@ -46,6 +50,7 @@ CTrafficDock::CTrafficDock(CLinkKeeper* keeper, QWidget* parent)
 CTrafficDock::~CTrafficDock()
 {
     g_SerialPort.SetObserver({});
+    g_NetworkPort.SetObserver({});
 }
 
 QWidget* CTrafficDock::BuildContents()

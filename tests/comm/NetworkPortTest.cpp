@@ -109,6 +109,17 @@ TEST_F(NetworkPortTest, APeerClosingMidReplyGivesNothingAndTheReason)
     EXPECT_NE(port.LastErrorText().find("closed the connection"), std::string::npos)
         << port.LastErrorText();
     EXPECT_EQ(port.Write(request, 8), 0) << "nothing goes out on a closed link";
+    EXPECT_TRUE(port.DeviceGone()) << "the link keeper must hear that the gateway went";
+
+    // A new connection clears it; a silent gateway is no gone one.
+    ScriptedTcpServer silent([](int fd, const std::vector<Byte>&) { WaitForClientToLeave(fd); });
+    ASSERT_TRUE(port.Open("127.0.0.1", silent.Port(), Framing::ModbusTcp));
+    EXPECT_FALSE(port.DeviceGone());
+    const int len = meter.BuildReadRegs(request, 1, 0, 2);
+    ASSERT_EQ(port.Write(request, len), len);
+    EXPECT_EQ(port.ReadFrame(reply, sizeof reply, 9, 100), 0);
+    EXPECT_FALSE(port.DeviceGone());
+    port.Close();
 }
 
 TEST_F(NetworkPortTest, AReplyThatNeverComesEndsAtTheTimeOutWithoutSpinning)

@@ -439,8 +439,8 @@ TEST_F(SerialPortTest, ReadFrameTimesOutWithNothing)
 
 TEST_F(SerialPortTest, ObserverSeesEveryBlockWrittenAndRead)
 {
-    std::vector<std::pair<SerialPort::Direction, Frame>> seen;
-    port.SetObserver([&](SerialPort::Direction d, const Byte* b, int n) {
+    std::vector<std::pair<CommPort::Direction, Frame>> seen;
+    port.SetObserver([&](CommPort::Direction d, const Byte* b, int n) {
         seen.emplace_back(d, Frame(b, b + n));
     });
     ASSERT_TRUE(OpenAt(9600));
@@ -453,7 +453,7 @@ TEST_F(SerialPortTest, ObserverSeesEveryBlockWrittenAndRead)
     MeterReplies(kReply);
     ASSERT_EQ(port.ReadFrame(buf, 200, 7, 5000), 7);
 
-    using D = SerialPort::Direction;
+    using D = CommPort::Direction;
     const std::vector<std::pair<D, Frame>> expected = {
         {D::Written, kRequest}, {D::Read, kReply}, {D::Written, kRequest}, {D::Read, kReply}};
     EXPECT_EQ(seen, expected);

@@ -129,14 +129,14 @@ TEST_F(SerialPortWinTest, AReplyLeftUnreadIsPurgedByTheNextWrite)
 
 TEST_F(SerialPortWinTest, ObserverSeesWhatCrossesTheLine)
 {
-    std::vector<std::pair<SerialPort::Direction, int>> seen;
-    port.SetObserver([&](SerialPort::Direction d, const Byte*, int n) { seen.emplace_back(d, n); });
+    std::vector<std::pair<CommPort::Direction, int>> seen;
+    port.SetObserver([&](CommPort::Direction d, const Byte*, int n) { seen.emplace_back(d, n); });
     ASSERT_TRUE(OpenAt(9600));
     RequestSystemInfo();
     Byte reply[200];
     ASSERT_EQ(port.ReadFrame(reply, 200, 17, 10000), 17);
-    const std::vector<std::pair<SerialPort::Direction, int>> expected = {
-        {SerialPort::Direction::Written, 8}, {SerialPort::Direction::Read, 17}};
+    const std::vector<std::pair<CommPort::Direction, int>> expected = {
+        {CommPort::Direction::Written, 8}, {CommPort::Direction::Read, 17}};
     EXPECT_EQ(seen, expected);
 }
 

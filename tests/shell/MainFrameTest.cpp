@@ -408,6 +408,26 @@ TEST_F(MainFrameTest, TheLastGoodConnectionIsRemembered)
     EXPECT_EQ(last.address, 1);
     EXPECT_EQ(last.baudIndex, 2);
     EXPECT_EQ(last.port, sim.PortPath());
+    EXPECT_EQ(last.kind, 0);
+
+    // A damaged gateway part: an unknown kind, a host that is no host, ports out of range.
+    for (const auto& [key, value] : {std::pair{"connection/kind", QVariant(1)},
+                                     {"connection/host", QVariant("a b/c")},
+                                     {"connection/modbusTcpPort", QVariant(0)},
+                                     {"connection/rtuTcpPort", QVariant(70000)}})
+        settings.setValue(QString::fromLatin1(key), value);
+    settings.sync();
+    last = ConnectionMemory::LoadConnection();
+    EXPECT_EQ(last.kind, 0) << "no gateway to offer";
+    EXPECT_EQ(last.host, "");
+    EXPECT_EQ(last.modbusTcpPort, 502u);
+    EXPECT_EQ(last.rtuTcpPort, 4001u);
+    settings.setValue(QStringLiteral("connection/kind"), 9);
+    settings.setValue(QStringLiteral("connection/host"), QStringLiteral("gw.plant"));
+    settings.sync();
+    last = ConnectionMemory::LoadConnection();
+    EXPECT_EQ(last.kind, 0);
+    EXPECT_EQ(last.host, "gw.plant");
 
     const QByteArray geometry = frame->saveGeometry();
     ConnectionMemory::SaveGeometry(geometry);
