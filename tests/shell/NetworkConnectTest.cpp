@@ -32,25 +32,50 @@ bool GridShows(const CGridCtrl& grid, const QString& text)
     return false;
 }
 
-TEST(NetworkConnect, ModbusTcpPassesTheLinkTestAndTheRealTimeViewShowsTheMeter)
+// The simulated meter (registers 0-2 at 230.1-230.3 V) behind a Modbus TCP gateway on a free
+// loopback port, and the main window.
+class NetworkConnect : public ::testing::Test
 {
-    SimulatedMeter meter(false);
-    ASSERT_TRUE(meter.ok);
-    g_pPort->Close();
-    meter.sim.SetLive(false);
-    meter.sim.SetRegisters(0, {2301, 2302, 2303});
-    TcpGateway gateway;
-    std::string error;
-    ASSERT_TRUE(
-        gateway.Start("127.0.0.1", 0, TcpGateway::Framing::ModbusTcp, meter.sim.PortPath(), error))
-        << error;
-    BoxRecorder boxes;
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(meter.ok);
+        g_pPort->Close();
+        meter.sim.SetLive(false);
+        meter.sim.SetRegisters(0, {2301, 2302, 2303});
+        ASSERT_TRUE(StartGateway(0));
+        RegisterForms(navigation);
+        window = std::make_unique<CMainFrame>(navigation, PortChoices{});
+        window->resize(1000, 800);
+        window->show();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        gateway.Stop();
+        g_pPort->Close();
+        g_nConnectionKind = 0;
+        g_pPort = &g_SerialPort;
+    }
+    bool StartGateway(unsigned port)
+    {
+        std::string error;
+        const bool started = gateway.Start("127.0.0.1", port, TcpGateway::Framing::ModbusTcp,
+                                           meter.sim.PortPath(), error);
+        EXPECT_TRUE(started) << error;
+        return started;
+    }
 
+    SimulatedMeter meter{false};
+    TcpGateway gateway;
     CNavigationTable navigation;
-    RegisterForms(navigation);
-    CMainFrame frame(navigation, PortChoices{});
-    frame.resize(1000, 800);
-    frame.show();
+    std::unique_ptr<CMainFrame> window;
+};
+
+TEST_F(NetworkConnect, ModbusTcpPassesTheLinkTestAndTheRealTimeViewShowsTheMeter)
+{
+    BoxRecorder boxes;
+    CMainFrame& frame = *window;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
 
     // A typing slip first: no host.
@@ -97,31 +122,14 @@ TEST(NetworkConnect, ModbusTcpPassesTheLinkTestAndTheRealTimeViewShowsTheMeter)
         return int(QDialog::Rejected);
     });
     frame.OnConnect();
-    g_nConnectionKind = 0;
-    gateway.Stop();
 }
 
-TEST(NetworkConnect, GatewayThatGoesAwayIsReconnectedAndItsFramesAreMonitored)
+TEST_F(NetworkConnect, GatewayThatGoesAwayIsReconnectedAndItsFramesAreMonitored)
 {
-    SimulatedMeter meter(false);
-    ASSERT_TRUE(meter.ok);
-    g_pPort->Close();
-    meter.sim.SetLive(false);
-    meter.sim.SetRegisters(0, {2301, 2302, 2303});
-    TcpGateway gateway;
-    std::string error;
-    ASSERT_TRUE(
-        gateway.Start("127.0.0.1", 0, TcpGateway::Framing::ModbusTcp, meter.sim.PortPath(), error))
-        << error;
     const unsigned tcpPort = gateway.Port();
     const QString place = QStringLiteral("127.0.0.1:") + QString::number(tcpPort);
     BoxRecorder boxes{MsgResult::Cancel};
-
-    CNavigationTable navigation;
-    RegisterForms(navigation);
-    CMainFrame frame(navigation, PortChoices{});
-    frame.resize(1000, 800);
-    frame.show();
+    CMainFrame& frame = *window;
     frame.TrafficAction()->trigger();
     frame.SetDialogRunner([&](CCommSetDlg& dlg) {
         dlg.ConnectionList()->setCurrentText(QStringLiteral("Modbus TCP"));
@@ -169,9 +177,7 @@ TEST(NetworkConnect, GatewayThatGoesAwayIsReconnectedAndItsFramesAreMonitored)
 
     // Back on the same port with another value: live again without the operator.
     meter.sim.SetRegister(0, 23456);
-    ASSERT_TRUE(gateway.Start("127.0.0.1", tcpPort, TcpGateway::Framing::ModbusTcp,
-                              meter.sim.PortPath(), error))
-        << error;
+    ASSERT_TRUE(StartGateway(tcpPort));
     ASSERT_TRUE(WaitUntil([&] { return frame.ConnectionText() == connected; }, 15000))
         << frame.ConnectionText().toStdString();
     ASSERT_TRUE(WaitUntil([&] { return GridShows(*grid, QStringLiteral("234.56V")); }, 10000));
@@ -193,8 +199,6 @@ TEST(NetworkConnect, GatewayThatGoesAwayIsReconnectedAndItsFramesAreMonitored)
     frame.OnStop();
     EXPECT_FALSE(frame.LinkKeeper()->IsRetrying());
     EXPECT_EQ(frame.ConnectionText(), QStringLiteral("\tNo Connection"));
-    g_nConnectionKind = 0;
-    g_pPort = &g_SerialPort;
 }
 
 } // namespace
