@@ -104,14 +104,20 @@ QWidget* CTrafficDock::BuildContents()
     connect(m_save, &QPushButton::clicked, this, &CTrafficDock::OnSave);
     connect(m_reset, &QPushButton::clicked, this, [] { g_LinkHealth.Reset(); });
 
-    // New lines keep the newest in sight, unless the operator scrolled back to read.
+    // New lines keep the newest in sight, unless the operator scrolled back to read. Lines
+    // come in while the monitor is hidden too: opened, it shows the newest.
     connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
         const QScrollBar* bar = m_view->verticalScrollBar();
-        m_follow = bar->value() >= bar->maximum();
+        if (isVisible())
+            m_follow = bar->value() >= bar->maximum();
     });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
         if (m_follow && isVisible())
             m_view->scrollToBottom();
+    });
+    connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible && m_follow)
+            QMetaObject::invokeMethod(m_view, &QTableView::scrollToBottom, Qt::QueuedConnection);
     });
     return contents;
 }

@@ -8,9 +8,9 @@ class QLabel;
 class QPushButton;
 class QTableView;
 
-// "Traffic": every block the serial port writes and reads, with its summary, the silences and
-// the link's losses between them, and the link's counters. Pause stops the capture (the
-// counters go on), Clear empties it, Save as text writes it to a file.
+// "Traffic": every block the port (serial or network) writes and reads, with its summary, the
+// silences and the link's losses between them, and the link's counters. Pause stops the capture
+// (the counters go on), Clear empties it, Save as text writes it to a file.
 class CTrafficDock : public QDockWidget
 {
     Q_OBJECT

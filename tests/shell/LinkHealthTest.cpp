@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -135,6 +136,21 @@ TEST_F(LinkHealthTest, MonitorShowsWhatTheMeterReceivedAndAnsweredInOrder)
     EXPECT_EQ(log.Size(), 0u);
     frame->TrafficDock()->PauseButton()->click();
     ASSERT_TRUE(WaitUntil([&] { return log.Size() >= 2; }));
+}
+
+TEST_F(LinkHealthTest, MonitorOpenedLaterShowsTheNewestLinesAndFollowsThem)
+{
+    // Lines gather while the monitor is hidden.
+    const TrafficLog& log = frame->TrafficDock()->Model()->Log();
+    ASSERT_TRUE(WaitUntil([&] { return log.Size() >= 24; }, 30000));
+    frame->TrafficDock()->resize(600, 160);
+    frame->TrafficAction()->trigger();
+    const QScrollBar* bar = frame->TrafficDock()->View()->verticalScrollBar();
+    ASSERT_TRUE(WaitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }))
+        << bar->value() << " of " << bar->maximum();
+    const int shown = bar->maximum();
+    ASSERT_TRUE(WaitUntil([&] { return bar->maximum() > shown; }, 10000));
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(LinkHealthTest, EachFaultMovesItsOwnCounter)
