@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using Framing = TcpGateway::Framing;
@@ -43,12 +45,27 @@ TEST_F(NetworkLinkTest, ReadsAndWritesTheSameAsOverTheSerialLine)
         const CliResult read = RunOn(port, {"read", "measure"});
         ASSERT_EQ(read.code, 0) << read.err;
         EXPECT_EQ(read.out, serial.out);
+        // Every function krv68ctl uses: 3 above, 5 (relay), 2 (inputs), 16 (a parameter
+        // write, read back).
         const CliResult relay = RunOn(port, {"relay", "1", "on"});
         EXPECT_EQ(relay.code, 0) << relay.err;
         EXPECT_TRUE(m_sim.Coil(1));
+        m_sim.SetInput(0, true);
+        const CliResult dio = RunOn(port, {"read", "dio"});
+        ASSERT_EQ(dio.code, 0) << dio.err;
+        EXPECT_EQ(dio.out, "DI0 ON\nDI1 OFF\nDO0 OFF\nDO1 ON\n");
+        m_sim.SetInput(0, false);
         ASSERT_EQ(RunOn(port, {"relay", "1", "off"}).code, 0);
         EXPECT_FALSE(m_sim.Coil(1));
+        const CliResult set = RunOn(port, {"set", "system", "ct=5"});
+        ASSERT_EQ(set.code, 0) << set.err;
+        EXPECT_NE(set.out.find("ct=5\n"), std::string::npos) << set.out;
+        ASSERT_EQ(RunOn(port, {"set", "system", "ct=1"}).code, 0);
         m_gateway.Stop();
+        std::set<int> functions;
+        for (const SimRequest& request : m_sim.TakeLog())
+            functions.insert(request.raw.at(1));
+        EXPECT_EQ(functions, (std::set<int>{2, 3, 5, 16}));
     }
 }
 
