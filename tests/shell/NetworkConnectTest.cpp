@@ -124,6 +124,31 @@ TEST_F(NetworkConnect, ModbusTcpPassesTheLinkTestAndTheRealTimeViewShowsTheMeter
     frame.OnConnect();
 }
 
+TEST_F(NetworkConnect, EveryMonitoringViewPollsTheMeterThroughTheGateway)
+{
+    BoxRecorder boxes{MsgResult::Cancel};
+    CMainFrame& frame = *window;
+    frame.SetDialogRunner([&](CCommSetDlg& dlg) {
+        dlg.ConnectionList()->setCurrentText(QStringLiteral("Modbus TCP"));
+        dlg.HostEdit()->setText(QStringLiteral("127.0.0.1"));
+        dlg.TcpPortEdit()->setText(QString::number(gateway.Port()));
+        dlg.OnConnect();
+        return dlg.result();
+    });
+    frame.OnConnect();
+    ASSERT_TRUE(g_NetworkPort.IsOpen()) << boxes.Texts().join('|').toStdString();
+    for (const char* view : {"Real-time measuring", "Energy", "Demand", "Harmonic", "Alarm",
+                             "DI/DO"}) {
+        SCOPED_TRACE(view);
+        ASSERT_TRUE(frame.OpenItem(QString::fromUtf8(view)));
+        const LinkCounters before = g_LinkHealth.Counters();
+        EXPECT_TRUE(WaitUntil([&] { return g_LinkHealth.Counters().good >= before.good + 3; },
+                              15000));
+        EXPECT_EQ(g_LinkHealth.Counters().Errors(), 0u);
+    }
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.Texts().join('|').toStdString();
+}
+
 TEST_F(NetworkConnect, GatewayThatGoesAwayIsReconnectedAndItsFramesAreMonitored)
 {
     const unsigned tcpPort = gateway.Port();
