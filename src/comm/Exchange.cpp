@@ -4,6 +4,7 @@
 #include "LinkHealth.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <thread>
 
@@ -11,12 +12,17 @@ namespace {
 
 constexpr int kOneShotBuffer = 200;
 
+// Counts the requests the port took. A write clears what came in before it, so a poll's
+// reply that had not been read when another request went out is gone.
+std::uint64_t s_requestsWritten = 0;
+
 // Every request the port took is counted; a port that reports its device gone is reported.
 bool WriteFrame(const Byte* frame, int len)
 {
     if (len <= 0)
         return false;
     if (g_pPort->Write(frame, len) == len) {
+        ++s_requestsWritten;
         g_LinkHealth.CountRequest();
         return true;
     }
@@ -130,6 +136,7 @@ bool PollCycle::Send(RequestKind kind, int start, int count)
     m_start = start;
     m_count = count;
     m_sent = WriteFrame(m_request, len);
+    m_serial = s_requestsWritten;
     return m_sent;
 }
 
@@ -150,6 +157,13 @@ bool PollCycle::SendReadInputs(int start, int count)
 
 bool PollCycle::ReceiveReply(int* out, int outSize, int bufSize)
 {
+    // A one-shot request (a relay test, a Clear) went out after this one: its reply was
+    // cleared away with the input, and what is there now answers the other request. Nothing
+    // to read and no failure of the link to count.
+    if (m_sent && m_serial != s_requestsWritten) {
+        m_sent = false;
+        return false;
+    }
     if (bufSize > static_cast<int>(sizeof m_reply))
         bufSize = static_cast<int>(sizeof m_reply);
     const int received = g_pPort->Read(m_reply, bufSize);

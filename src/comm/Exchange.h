@@ -2,6 +2,8 @@
 
 #include "CommProtocol.h"
 
+#include <cstdint>
+
 // The two ways a form talks to the meter, both on the user-interface thread, both through
 // g_pPort and g_pProtocol to g_nDeviceAddr.
 //
@@ -33,7 +35,9 @@ public:
     bool SendReadInputs(int start, int count);
 
     // Reads up to bufSize bytes (200 or 300) and checks them against the last request sent.
-    // On success the registers (or bits) go to out and the call returns true.
+    // On success the registers (or bits) go to out and the call returns true. When another
+    // request has gone out since (a form's one-shot write), the reply is gone: false, and
+    // nothing read or counted.
     bool ReceiveReply(int* out, int outSize, int bufSize = 200);
 
     RequestKind LastKind() const { return m_kind; }
@@ -47,6 +51,7 @@ private:
     int m_start = 0;
     int m_count = 0;
     bool m_sent = false; // the last request went out and its reply has not been looked for
+    std::uint64_t m_serial = 0; // the count of requests written when it went out
     Byte m_request[kMaxFrame] = {};
     Byte m_reply[300] = {};
 };

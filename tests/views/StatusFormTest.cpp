@@ -1,6 +1,7 @@
 // The DI/DO view against the simulated meter: the lamps follow the relay state word and the
 // digital inputs, the two reads alternate, and "Testing" drives the relays.
 #include "views/StatusForm.h"
+#include "comm/CommGlobals.h"
 #include "tests/support/FormTestSupport.h"
 #include "views/LedCtrl.h"
 
@@ -161,6 +162,7 @@ TEST_P(StatusRelayTest, TestingWritesTheCheckedStatesTwiceThenPollsAgain)
         EXPECT_NE(r.function, 5);
 
     const std::size_t before = meter.sim.Log().size();
+    const std::uint64_t errorsBefore = g_LinkHealth.Counters().Errors();
     form->TestButton()->click();
     EXPECT_TRUE(form->IsTimer1Active());
     ASSERT_TRUE(WaitForLog(before + 5)); // the four writes and the next poll
@@ -187,6 +189,8 @@ TEST_P(StatusRelayTest, TestingWritesTheCheckedStatesTwiceThenPollsAgain)
         return form->RelayLamp(0)->IsOn() == c.relay0 && form->RelayLamp(1)->IsOn() == c.relay1;
     }));
     EXPECT_TRUE(boxes.boxes.empty());
+    // The poll written before the press lost its reply to the writes: no link error for it.
+    EXPECT_EQ(g_LinkHealth.Counters().Errors(), errorsBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, StatusRelayTest,
