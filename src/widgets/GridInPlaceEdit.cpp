@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 
 GridInPlaceEdit::GridInPlaceEdit(CGridCtrl* grid) : QObject(grid), m_grid(grid) {}
@@ -40,7 +41,9 @@ bool GridInPlaceEdit::Begin(const CGridCellBase& cell, int row, int col, const Q
     Watch(true);
     editor->show();
     editor->setFocus(Qt::OtherFocusReason);
-    cell.OpenEditor(editor);
+    m_openOnRelease = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+    if (!m_openOnRelease)
+        cell.OpenEditor(editor);
     return true;
 }
 
@@ -76,6 +79,14 @@ void GridInPlaceEdit::End(bool keep)
     editor->deleteLater();
     m_ending = false;
     emit ended(m_row, m_col, keep);
+}
+
+void GridInPlaceEdit::OpenEditorNow()
+{
+    if (!m_editor || m_ending)
+        return;
+    if (const CGridCellBase* cell = m_grid->GetCell(m_row, m_col))
+        cell->OpenEditor(m_editor);
 }
 
 void GridInPlaceEdit::Abandon()
@@ -141,8 +152,16 @@ bool GridInPlaceEdit::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+        m_openOnRelease = false;
         if (watched->isWidgetType() && !OwnsWidget(static_cast<QWidget*>(watched)))
             End(true);
+        break;
+    case QEvent::MouseButtonRelease:
+        if (m_openOnRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            // Once the release has gone its way.
+            m_openOnRelease = false;
+            QMetaObject::invokeMethod(this, &GridInPlaceEdit::OpenEditorNow, Qt::QueuedConnection);
+        }
         break;
     case QEvent::Shortcut:
         // A button mnemonic or an action's shortcut acts as a click elsewhere.

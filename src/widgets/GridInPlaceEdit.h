@@ -41,10 +41,14 @@ private:
     bool OwnsWidget(const QWidget* widget) const;
     bool HandleKey(QObject* watched, QKeyEvent* event);
     void Watch(bool on);
+    void OpenEditorNow();
 
     CGridCtrl* m_grid;
     QPointer<QWidget> m_editor;
     int m_row = -1;
     int m_col = -1;
     bool m_ending = false;
+    // Opened by a press: the list drops down at the release, which would otherwise land on
+    // the list just opened and close it again.
+    bool m_openOnRelease = false;
 };

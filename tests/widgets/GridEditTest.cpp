@@ -282,6 +282,32 @@ TEST_F(GridEditTest, ComboOpensDroppedDownOnTheMatchingOption)
     }
 }
 
+TEST_F(GridEditTest, OneClickLeavesTheListOpen)
+{
+    MakeCombo(1, 1, {"ON", "OFF", "Off-peak"}, true)->SetCurSel(1);
+    const QPoint centre = grid->GetCellRect(1, 1).center();
+    QTest::mousePress(grid, Qt::LeftButton, {}, centre);
+    QComboBox* combo = ComboEditor();
+    ASSERT_NE(combo, nullptr);
+    // The window system gives the release to the list's popup when it is open (a popup takes
+    // the mouse; the pointer is over the cell, above the list), and to the grid otherwise.
+    QAbstractItemView* list = combo->view();
+    if (list->isVisible()) {
+        QWidget* popup = list->window();
+        QTest::mouseRelease(popup, Qt::LeftButton, {},
+                            popup->mapFromGlobal(grid->mapToGlobal(centre)));
+    } else {
+        QTest::mouseRelease(grid, Qt::LeftButton, {}, centre);
+    }
+    ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_TRUE(grid->IsEditing());
+    EXPECT_EQ(grid->GetCellText(1, 1), "OFF");
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(grid->IsEditing());
+}
+
 TEST_F(GridEditTest, ComboListLooksLikeTheCell)
 {
     CGridCellCombo* cell = MakeCombo(1, 1, {"1", "2", "3", "4", "5", "6"}, true);
