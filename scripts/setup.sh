@@ -12,7 +12,7 @@ packages=(
   libmodbus-dev mbpoll
   libmosquitto-dev mosquitto mosquitto-clients
   libcli11-dev nlohmann-json3-dev
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps imagemagick xdotool
   fonts-noto-cjk fonts-dejavu-core
   g++-mingw-w64-x86-64-posix googletest wine64
   desktop-file-utils dpkg-dev
