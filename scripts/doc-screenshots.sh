@@ -59,19 +59,18 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -euo pipefail -c '
   click 69 975 1
   click 69 150 2                                   # Device parameter
   click 296 236 1.5; click 296 467 1.5; click 296 688 1.5   # the three Read buttons
-  # A list drops down while the button is held on its cell.
-  xdotool mousemove 600 617 mousedown 1; sleep 1  # 2ed Voltage, list held open
+  click 600 617 1                                  # 2ed Voltage: its list drops down
   form_shot setparm-form.png 580x700
-  xdotool mouseup 1; sleep 0.5; xdotool key Escape
+  xdotool key Escape; sleep 0.5
 
   click 69 215 2                                   # Alarm parameter (reads on opening)
   # Raise two alarms on the simulated meter: voltage above 200 V, frequency above 49 Hz.
   click 556 160 0.5; xdotool key ctrl+a; xdotool type 200; xdotool key Return
   click 556 283 0.5; xdotool key ctrl+a; xdotool type 49; xdotool key Return
   click 484 489 2                                  # Set
-  xdotool mousemove 548 373 mousedown 1; sleep 1  # Voltage Phase lose, list held open
+  click 548 373 1                                  # Voltage Phase lose: its list drops down
   form_shot setalarm-form.png 601x559
-  xdotool mouseup 1; sleep 0.5; xdotool key Escape
+  xdotool key Escape; sleep 0.5
 
   click 69 81 1                                    # back to "Real-time data"
   click 69 380 3; window_shot monitor_alarm.png
