@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 
@@ -42,22 +43,23 @@ struct Gateway
 // The gateway gives a silent address this long, and krv68ctl waits far longer for a reply:
 // no meter's reply is held back behind a silent address, however loaded the machine is.
 const std::vector<std::string> kShortGateway = {"--gateway-timeout", "200"};
-const std::vector<std::string> kLongWindow = {"--timeout", "2000"};
+const std::vector<std::string> kLongWindow = {"--timeout", "1000"};
 
 class NetworkBusTest : public ::testing::TestWithParam<Gateway>
 {
 protected:
     void TearDown() override { StopSim(); }
 
-    // krv68-sim with `args` behind the gateway; the --port for krv68ctl ("" if it did not start).
-    std::string StartSim(std::vector<std::string> args)
+    // krv68-sim with `args` behind the gateway on `port` (0: one that is free); the --port for
+    // krv68ctl ("" if it did not start).
+    std::string StartSim(std::vector<std::string> args, unsigned tcpPort = 0)
     {
         StopSim();
-        const std::string port = std::to_string(FreeLoopbackPort());
+        const std::string port = std::to_string(tcpPort > 0 ? tcpPort : FreeLoopbackPort());
         args.insert(args.end(), {GetParam().option, port, "--verbose"});
         Child::Options o;
         o.program = KRV68SIM_PATH;
-        o.name = "sim";
+        o.name = "sim" + std::to_string(++m_starts);
         m_sim = std::make_unique<Child>(args, m_dir, o);
         const std::string ready = " on 127.0.0.1:" + port;
         if (!m_sim->Started() ||
@@ -92,6 +94,7 @@ protected:
 
     TempDir m_dir;
     std::unique_ptr<Child> m_sim;
+    int m_starts = 0;
 };
 
 // A silent address costs its window once (no retries) and holds back no meter after it.
@@ -160,6 +163,40 @@ TEST_P(NetworkBusTest, WatchReadsEachMeterInTurnAndGoesOnPastASilentOne)
     EXPECT_EQ(devices, (std::vector<int>{1, 2, 1, 2}));
     const std::string silent = "krv68ctl: no reply from device 4 on " + port + "\n";
     EXPECT_EQ(gap.err, silent + silent);
+}
+
+// The gateway goes away mid-watch and comes back on the same TCP port: one gap line, and the
+// meters keep their turns with --count readings each.
+TEST_P(NetworkBusTest, WatchRidesThroughAGatewayThatGoesAway)
+{
+    const std::string port = StartSim({"--addr", "1,2"});
+    ASSERT_FALSE(port.empty()) << m_sim->Err();
+    Child watch({"--port", port, "--timeout", "2000", "watch", "thd", "--addr", "1,2", "--interval",
+                 "100", "--count", "6"},
+                m_dir);
+    ASSERT_TRUE(watch.Started());
+    const std::string gapText = " connection lost: reconnecting to " + port;
+    const auto gaps = [&] {
+        const std::vector<std::string> lines = Lines(watch.Out());
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(gapText) != std::string::npos;
+        });
+    };
+    ASSERT_TRUE(WaitUntil([&] { return Lines(watch.Out()).size() >= 3; }));
+    StopSim();
+    ASSERT_TRUE(WaitUntil([&] { return gaps() > 0; }));
+    ASSERT_FALSE(StartSim({"--addr", "1,2"}, std::stoul(port.substr(port.rfind(':') + 1))).empty());
+    EXPECT_EQ(watch.Wait(), 0) << watch.Err();
+
+    EXPECT_EQ(gaps(), 1) << watch.Out();
+    std::vector<std::string> turns;
+    for (const std::string& line : Lines(watch.Out()))
+        if (line.rfind("device ", 0) == 0)
+            turns.push_back(line.substr(0, 8));
+    EXPECT_EQ(turns.size(), 12u) << watch.Out();
+    for (std::size_t k = 0; k < turns.size(); ++k)
+        EXPECT_EQ(turns[k], k % 2 == 0 ? "device 1" : "device 2") << watch.Out();
+    EXPECT_NE(watch.Err().find("connection back on " + port), std::string::npos) << watch.Err();
 }
 
 INSTANTIATE_TEST_SUITE_P(Framings, NetworkBusTest,
