@@ -32,19 +32,6 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), size);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
-
 bool Accepts(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -62,7 +49,8 @@ class Broker
 {
 public:
     explicit Broker(const TempDir& dir)
-        : m_port(FreePort()), m_config(dir.File("broker.conf")), m_log(dir.File("broker.log"))
+        : m_port(static_cast<int>(FreeLoopbackPort())), m_config(dir.File("broker.conf")),
+          m_log(dir.File("broker.log"))
     {
         std::ofstream(m_config) << "listener " << m_port << " 127.0.0.1\nallow_anonymous true\n";
     }
