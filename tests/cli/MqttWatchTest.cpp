@@ -252,6 +252,48 @@ TEST_F(MqttWatchTest, PublishingResumesAfterTheBrokerRestarts)
     EXPECT_EQ(result.code, 0) << result.err;
 }
 
+// While the line is lost no meter on it can answer: each is marked offline once, and online
+// again when its readings come back.
+TEST_F(MqttWatchTest, ALostLinkTakesEveryMeterOfflineUntilItIsBack)
+{
+    const std::string link = m_dir.File("bus-link");
+    m_sim.Stop();
+    m_sim.SetLinkPath(link);
+    ASSERT_TRUE(m_sim.Start());
+    CliResult result;
+    std::thread watch([&] {
+        result = RunCommand({"--port", link, "--timeout", "1000", "watch", "measure", "--addr",
+                             "1,2", "--count", "600", "--interval", "100", "--mqtt", Broker()});
+    });
+    Subscriber& s = *m_subscriber;
+    // Both meters' availability is `state` now (it is published again on each reconnection
+    // to the broker, so only the latest counts).
+    const auto both = [&](const std::string& state) {
+        return WaitUntil(
+            [&] {
+                const auto one = s.On("krv68/1/availability");
+                const auto two = s.On("krv68/2/availability");
+                return !one.empty() && one.back() == state && !two.empty() && two.back() == state;
+            },
+            30000);
+    };
+    const bool running = both("online");
+    if (running) {
+        m_sim.Stop();
+        EXPECT_TRUE(both("offline"));
+        EXPECT_TRUE(m_sim.Start());
+        EXPECT_TRUE(both("online"));
+        const std::size_t before = s.On("krv68/2/measure").size();
+        EXPECT_TRUE(WaitUntil([&] { return s.On("krv68/2/measure").size() > before; }, 30000));
+    }
+    std::raise(SIGTERM); // the watch ends cleanly on its stop request
+    watch.join();
+    ASSERT_TRUE(running) << result.err;
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_NE(result.out.find(" connection lost: reconnecting to " + link), std::string::npos)
+        << result.out;
+}
+
 TEST(MqttTopicsTest, PatternsAndBrokerAddresses)
 {
     EXPECT_EQ(MqttTopic(kDefaultTopicPattern, "7", "energy"), "krv68/7/energy");
