@@ -21,11 +21,18 @@ public:
         std::string failure;              // when not
     };
 
+    enum class RoundEnd
+    {
+        Complete,
+        LinkLost // the port went away: the round stops at the meter that found it so
+    };
+
     BusPoller(MeterLink& link, MonitorBlock block, const std::vector<int>& addresses);
 
-    // One round, in the order of the addresses. False (with the link's failure) only when the
-    // line itself cannot be set up; a silent meter is a reading that failed.
-    bool Round(std::vector<Reading>* readings);
+    // One round, in the order of the addresses: the readings of the meters asked. A silent
+    // meter is a reading that failed. A round cut short by a lost link is taken up again by
+    // the next call at the meter that found the link lost, so each meter is read once a round.
+    RoundEnd Round(std::vector<Reading>* readings);
 
 private:
     struct Meter
@@ -36,4 +43,5 @@ private:
 
     MeterLink& m_link;
     std::vector<Meter> m_meters;
+    std::size_t m_next = 0; // where the round goes on
 };

@@ -3,9 +3,9 @@
 #include "CommandSupport.h"
 #include "Commands.h"
 #include "MqttTopics.h"
-#include "StopSignal.h"
 #include "Timestamp.h"
 #include "ValueOutput.h"
+#include "WatchLoop.h"
 
 #include <chrono>
 #include <memory>
@@ -16,8 +16,6 @@
 #endif
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 nlohmann::ordered_json JsonRow(const std::string& block, const std::string& time,
                                const BusPoller::Reading& reading)
@@ -94,15 +92,10 @@ int RunBusWatch(const GlobalOptions& options, const WatchOptions& watch, const S
         return code;
 
     BusPoller poller(*link, info->block, addresses);
-    const StopSignal stop;
     std::vector<BusPoller::Reading> readings;
-    int rounds = 0;
     int failures = 0;
-    auto next = Clock::now();
-    while (!stop.Requested()) {
-        ++rounds;
-        if (!poller.Round(&readings))
-            return LinkFailed(*link, io);
+    const auto poll = [&]() -> WatchLoop::Step {
+        const BusPoller::RoundEnd end = poller.Round(&readings);
         for (const BusPoller::Reading& reading : readings) {
 #ifdef KRV68_HAVE_MQTT
             if (publisher)
@@ -121,15 +114,19 @@ int RunBusWatch(const GlobalOptions& options, const WatchOptions& watch, const S
                 Fail(io, kExitFailed, reading.failure);
             }
         }
-        if (watch.count > 0 && rounds >= watch.count)
-            break;
-        next += std::chrono::milliseconds(intervalMs);
-        const auto now = Clock::now();
-        if (next < now)
-            next = now;
-        else
-            stop.WaitFor(
-                static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count()));
-    }
+        return {kExitOk, end == BusPoller::RoundEnd::LinkLost};
+    };
+    const auto gap = [&](const std::string& time) {
+#ifdef KRV68_HAVE_MQTT
+        // No meter on the line can answer until the port is back.
+        if (publisher)
+            for (int address : addresses)
+                publisher->SetAvailable(address, false);
+#endif
+        io.out << LinkGapLine(options.json, time, link->Settings().port) << '\n' << std::flush;
+        return kExitOk;
+    };
+    if (code = WatchLoop(*link, io, intervalMs, watch.count).Run(poll, gap); code != kExitOk)
+        return code;
     return failures > 0 ? kExitFailed : kExitOk;
 }

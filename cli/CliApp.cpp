@@ -105,7 +105,8 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
     scanCmd
         ->add_option("--window", scan.windowMs,
                      "Milliseconds a silent address is given to begin its reply, after the "
-                     "request's time on the wire (default 50, or --timeout)")
+                     "request's time on the wire (default 50, 300 behind a gateway, or "
+                     "--timeout)")
         ->check(CLI::Range(1, 60000));
 
     std::string block;

@@ -15,8 +15,16 @@ struct ScanOptions
     int from = 1;
     int to = 247;
     std::vector<unsigned> bauds; // empty: the --baud rate only
-    int windowMs = 0;            // wait for a reply to begin; 0: --timeout if given, else 50
+    int windowMs = 0; // wait for a reply to begin; 0: --timeout if given, else ScanWindowMs
 };
+// The window a silent address costs when neither --window nor --timeout is given: short on a
+// serial line, where a meter that answers at all answers at once; longer behind a gateway,
+// where the request crosses the network and the gateway's serial line both ways.
+inline constexpr int kScanWindowMs = 50;
+inline constexpr int kNetworkScanWindowMs = 300;
+// The reply window scan gives each address: --window, else --timeout, else the default for
+// the kind of port.
+int ScanWindowMs(const GlobalOptions& options, const ScanOptions& scan);
 int RunScan(const GlobalOptions& options, const ScanOptions& scan, const Streams& io);
 
 // block: a monitoring block (measure ... dio) or a setting block (system ... alarm-params).

@@ -10,13 +10,6 @@ namespace {
 // What the connection dialog asks to prove that a meter answers: 10 registers from 0.
 constexpr int kLinkTestStart = 0;
 constexpr int kLinkTestCount = 10;
-// A scan waits less than a command: a meter that answers at all answers at once. A silent
-// address costs the request's time on the wire plus this window, so at 9600 baud the whole
-// range 1-247 takes under 15 s.
-constexpr int kScanWindowMs = 50;
-// Behind a gateway the request crosses the network and the serial line both ways.
-constexpr int kNetworkScanWindowMs = 300;
-
 struct Found
 {
     int address;
@@ -24,11 +17,13 @@ struct Found
     std::string note;
 };
 
+// baud 0: a network link, whose line rate is the gateway's.
 void ShowProgress(const Streams& io, unsigned baud, int address, const ScanOptions& scan)
 {
     if (io.errIsTerminal)
-        io.err << "\rscanning at " << baud << " baud: device " << address << " (" << scan.from
-               << "-" << scan.to << ")\033[K" << std::flush;
+        io.err << "\rscanning" << (baud > 0 ? " at " + std::to_string(baud) + " baud" : "")
+               << ": device " << address << " (" << scan.from << "-" << scan.to << ")\033[K"
+               << std::flush;
 }
 
 } // namespace
@@ -45,16 +40,29 @@ int RunPorts(const GlobalOptions& options, const Streams& io)
     return kExitOk;
 }
 
+int ScanWindowMs(const GlobalOptions& options, const ScanOptions& scan)
+{
+    if (scan.windowMs > 0)
+        return scan.windowMs;
+    if (options.timeoutGiven)
+        return options.link.timeoutMs;
+    // A silent address costs the request's time on the wire plus this window, so at 9600 baud
+    // the whole range 1-247 takes under 15 s.
+    return IsNetworkName(options.link.port) ? kNetworkScanWindowMs : kScanWindowMs;
+}
+
 int RunScan(const GlobalOptions& options, const ScanOptions& scan, const Streams& io)
 {
     if (scan.from < 1 || scan.to > 247 || scan.from > scan.to)
         return Fail(io, kExitRefused, "scan takes addresses 1 to 247, --from not above --to");
+    // Behind a gateway the rate of the meters' line is the gateway's: one pass is all there is.
+    const bool network = IsNetworkName(options.link.port);
+    if (network && scan.bauds.size() > 1)
+        return Fail(io, kExitRefused,
+                    "--bauds tries rates of a serial port; behind a gateway the line's rate is "
+                    "set in the gateway");
     GlobalOptions scanOptions = options;
-    if (scan.windowMs > 0)
-        scanOptions.link.timeoutMs = scan.windowMs;
-    else if (!options.timeoutGiven)
-        scanOptions.link.timeoutMs =
-            IsNetworkName(options.link.port) ? kNetworkScanWindowMs : kScanWindowMs;
+    scanOptions.link.timeoutMs = ScanWindowMs(options, scan);
     if (!options.retriesGiven)
         scanOptions.link.retries = 0;
     const std::vector<unsigned> bauds =
@@ -70,7 +78,7 @@ int RunScan(const GlobalOptions& options, const ScanOptions& scan, const Streams
     std::vector<int> regs;
     for (unsigned baud : bauds) {
         for (int address = scan.from; address <= scan.to && !stop.Requested(); ++address) {
-            ShowProgress(io, baud, address, scan);
+            ShowProgress(io, network ? 0 : baud, address, scan);
             if (!link->Reconfigure(address, baud))
                 return LinkFailed(*link, io);
             if (link->ReadRegisters(kLinkTestStart, kLinkTestCount, regs)) {
@@ -89,12 +97,18 @@ int RunScan(const GlobalOptions& options, const ScanOptions& scan, const Streams
 
     if (options.json) {
         nlohmann::ordered_json devices = nlohmann::ordered_json::array();
-        for (const Found& f : found)
-            devices.push_back({{"address", f.address}, {"baud", f.baud}, {"note", f.note}});
+        for (const Found& f : found) {
+            nlohmann::ordered_json device = {{"address", f.address}};
+            if (!network)
+                device["baud"] = f.baud;
+            device["note"] = f.note;
+            devices.push_back(device);
+        }
         PrintJson(io, {{"port", options.link.port}, {"devices", devices}});
     } else {
         for (const Found& f : found)
-            io.out << "device " << f.address << " at " << f.baud << " baud"
+            io.out << "device " << f.address
+                   << (network ? "" : " at " + std::to_string(f.baud) + " baud")
                    << (f.note.empty() ? "" : " (" + f.note + ")") << '\n';
         io.out << std::flush;
     }

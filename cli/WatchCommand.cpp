@@ -3,16 +3,14 @@
 #include "CommandSupport.h"
 #include "CsvLog.h"
 #include "MonitorBlocks.h"
-#include "StopSignal.h"
 #include "Timestamp.h"
 #include "ValueOutput.h"
+#include "WatchLoop.h"
 
 #include <chrono>
 #include <optional>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Where each poll's values go: a CSV log, JSON lines or text lines.
 class WatchOutput
@@ -56,11 +54,8 @@ public:
         if (m_csv) {
             if (!m_csv->AppendGap(time))
                 return Fail(m_io, kExitFailed, "can't write " + m_csv->Path());
-        } else if (m_options.json) {
-            const nlohmann::ordered_json row = {{"time", time}, {"link", "lost"}, {"port", port}};
-            m_io.out << row.dump() << '\n' << std::flush;
         } else {
-            m_io.out << time << " connection lost: reconnecting to " << port << '\n' << std::flush;
+            m_io.out << LinkGapLine(m_options.json, time, port) << '\n' << std::flush;
         }
         return kExitOk;
     }
@@ -71,23 +66,6 @@ private:
     const Streams& m_io;
     std::optional<CsvLog> m_csv;
 };
-
-constexpr int kReopenPeriodMs = 1000;
-
-// Tries to open the port again once a second until it opens (true) or a stop is requested.
-bool RideThrough(MeterLink& link, const StopSignal& stop, const Streams& io)
-{
-    const std::string& port = link.Settings().port;
-    io.err << "krv68ctl: connection lost: reconnecting to " << port << '\n' << std::flush;
-    for (;;) {
-        if (stop.WaitFor(kReopenPeriodMs))
-            return false;
-        if (link.Reopen()) {
-            io.err << "krv68ctl: connection back on " << port << '\n' << std::flush;
-            return true;
-        }
-    }
-}
 
 } // namespace
 
@@ -106,44 +84,23 @@ int RunWatch(const GlobalOptions& options, const WatchOptions& watch, const Stre
         return code;
 
     MonitorReader reader(*link, info->block);
-    const StopSignal stop;
-    int polls = 0;
     int failures = 0;
-    auto next = Clock::now();
-    while (!stop.Requested()) {
-        ++polls;
+    const auto poll = [&]() -> WatchLoop::Step {
         std::vector<DecodedValue> values;
-        if (reader.Read(values)) {
-            const std::string time = IsoLocalTime(std::chrono::system_clock::now());
-            if (const int result = output.Put(time, values); result != kExitOk)
-                return result;
-        } else if (link->Lost()) {
-            // The adapter went away: one gap row, then ride through until it is back. The gap
-            // is no poll of the meter.
-            --polls;
-            const std::string time = IsoLocalTime(std::chrono::system_clock::now());
-            if (const int result = output.PutGap(time, link->Settings().port); result != kExitOk)
-                return result;
-            if (!RideThrough(*link, stop, io))
-                break;
-            next = Clock::now();
-            continue;
-        } else {
-            // A missed poll writes no row: the log never holds a value that did not arrive.
-            ++failures;
-            Fail(io, kExitFailed, link->Failure().message);
-        }
-        if (watch.count > 0 && polls >= watch.count)
-            break;
-        // Polls start on a fixed beat; a poll that overran starts the next one at once.
-        next += std::chrono::milliseconds(intervalMs);
-        const auto now = Clock::now();
-        if (next < now)
-            next = now;
-        else
-            // Rounded up: a wait cut to whole milliseconds would start every poll early.
-            stop.WaitFor(
-                static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count()));
-    }
+        if (reader.Read(values))
+            return {output.Put(IsoLocalTime(std::chrono::system_clock::now()), values)};
+        // The adapter went away: the loop writes one gap row and rides through.
+        if (link->Lost())
+            return {kExitOk, true};
+        // A missed poll writes no row: the log never holds a value that did not arrive.
+        ++failures;
+        Fail(io, kExitFailed, link->Failure().message);
+        return {};
+    };
+    const auto gap = [&](const std::string& time) {
+        return output.PutGap(time, link->Settings().port);
+    };
+    if (code = WatchLoop(*link, io, intervalMs, watch.count).Run(poll, gap); code != kExitOk)
+        return code;
     return failures > 0 ? kExitFailed : kExitOk;
 }

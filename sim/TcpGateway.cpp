@@ -19,8 +19,6 @@
 
 namespace {
 
-// Longer than the meter's late reply, so that a late reply arrives late rather than never.
-constexpr int kMeterReplyMs = 3000;
 // RTU over TCP: this long without a byte ends the client's request.
 constexpr int kQuietMs = 10;
 
@@ -199,7 +197,7 @@ bool TcpGateway::Forward(int client, const Byte* request, int len, unsigned tran
     }
     // The reply's head tells its length; a reply of another shape ends when the line is quiet.
     Byte reply[kMaxFrame];
-    int got = m_meter.ReadFrame(reply, sizeof reply, 3, kMeterReplyMs);
+    int got = m_meter.ReadFrame(reply, sizeof reply, 3, m_replyTimeoutMs);
     if (got <= 0) {
         m_meter.Close();
         return true;

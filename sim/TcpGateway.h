@@ -42,6 +42,12 @@ public:
     unsigned Port() const { return m_port; }
     // Every reply from now on (until set to None).
     void SetFault(Fault fault) { m_fault = fault; }
+    // How long the gateway waits for the meter's reply before it takes the next request (a
+    // gateway's "response time-out"); kDefaultReplyTimeoutMs unless set. While it waits, the
+    // client's next request waits in the socket.
+    void SetReplyTimeoutMs(int ms) { m_replyTimeoutMs = ms; }
+    // Longer than the meter's late reply, so that a late reply arrives late rather than never.
+    static constexpr int kDefaultReplyTimeoutMs = 3000;
 
 private:
     void Serve();
@@ -57,6 +63,7 @@ private:
     int m_wake[2] = {-1, -1};
     unsigned m_port = 0;
     std::atomic<Fault> m_fault{Fault::None};
+    std::atomic<int> m_replyTimeoutMs{kDefaultReplyTimeoutMs};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

@@ -40,6 +40,8 @@ const char kUsage[] =
     "  --tcp PORT          also serve the meter as Modbus TCP on this TCP port\n"
     "  --rtu-tcp PORT      also serve it as RTU over TCP on this TCP port\n"
     "  --bind ADDR         address the TCP ports listen on (default 127.0.0.1)\n"
+    "  --gateway-timeout MS  how long the gateway waits for the meter's reply before\n"
+    "                      it takes the next request (default 3000)\n"
     "  --tcp-fault NAME    every network reply: split (two segments), wrong-tid\n"
     "                      (another transaction id), none\n"
     "  --verbose           print every request received on standard error\n"
@@ -107,13 +109,14 @@ void PrintRequest(const SimRequest& r)
                  r.count, hex.c_str());
 }
 
-// The network side: --tcp, --rtu-tcp, --bind, --tcp-fault.
+// The network side: --tcp, --rtu-tcp, --bind, --gateway-timeout, --tcp-fault.
 struct NetworkOptions
 {
     int tcpPort = -1;
     int rtuTcpPort = -1;
     std::string bind = "127.0.0.1";
     TcpGateway::Fault fault = TcpGateway::Fault::None;
+    int replyTimeoutMs = TcpGateway::kDefaultReplyTimeoutMs;
     std::string error;
 };
 
@@ -129,6 +132,9 @@ bool ParseNetworkOption(const std::string& arg, const char* value, NetworkOption
         (arg == "--tcp" ? o.tcpPort : o.rtuTcpPort) = port;
     } else if (arg == "--bind") {
         o.bind = value;
+    } else if (arg == "--gateway-timeout") {
+        if (!ParseInt(value, &o.replyTimeoutMs) || o.replyTimeoutMs < 1)
+            o.error = "--gateway-timeout takes milliseconds, 1 or more";
     } else if (arg == "--tcp-fault") {
         if (!ParseGatewayFault(value, &o.fault))
             o.error = std::string("unknown network fault '") + value + "'";
@@ -157,6 +163,7 @@ bool StartGateways(const NetworkOptions& o, const std::string& meterPort, TcpGat
             return false;
         }
         gateways[k].SetFault(o.fault);
+        gateways[k].SetReplyTimeoutMs(o.replyTimeoutMs);
         std::fprintf(stderr, "krv68-sim: %s on %s:%d\n", kinds[k].name, o.bind.c_str(),
                      kinds[k].port);
     }

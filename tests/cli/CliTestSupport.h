@@ -51,3 +51,6 @@ private:
 };
 
 std::string ReadFile(const std::string& path);
+
+// A loopback TCP port that nobody listens on now (0 if none could be had).
+unsigned FreeLoopbackPort();

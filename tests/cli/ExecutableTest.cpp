@@ -1,6 +1,7 @@
 // The krv68ctl program itself: exit codes, Ctrl+C during a logged watch, and no progress
 // lines when standard error is not a terminal.
 
+#include "ChildProcess.h"
 #include "CliTestSupport.h"
 
 #include <algorithm>
@@ -11,81 +12,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
-
-// A program (krv68ctl unless told) as a child process with its output in files.
-class Child
-{
-public:
-    struct Options
-    {
-        const char* program = KRV68CTL_PATH;
-        std::string name = "krv68ctl"; // its output files are name.out and name.err
-        std::string input = "/dev/null";
-        bool newSession = false; // without a controlling terminal
-    };
-
-    Child(const std::vector<std::string>& args, const TempDir& dir) : Child(args, dir, Options()) {}
-    Child(const std::vector<std::string>& args, const TempDir& dir, const Options& o)
-        : m_out(dir.File(o.name + ".out")), m_err(dir.File(o.name + ".err"))
-    {
-        std::vector<char*> argv{const_cast<char*>(o.program)};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, o.input.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        if (o.newSession)
-            posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-        if (posix_spawn(&m_pid, o.program, &actions, &attr, argv.data(), environ) != 0)
-            m_pid = -1;
-        posix_spawnattr_destroy(&attr);
-        posix_spawn_file_actions_destroy(&actions);
-    }
-
-    ~Child()
-    {
-        if (m_pid > 0 && !m_done) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-    bool Started() const { return m_pid > 0; }
-    void Signal(int sig) { ::kill(m_pid, sig); }
-
-    // The exit code, or 128 + the signal that ended it.
-    int Wait()
-    {
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_done = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    std::string Out() const { return ReadFile(m_out); }
-    std::string Err() const { return ReadFile(m_err); }
-
-private:
-    std::string m_out;
-    std::string m_err;
-    pid_t m_pid = -1;
-    bool m_done = false;
-};
 
 class ExecutableTest : public CliSimTest
 {
@@ -193,6 +124,46 @@ TEST_F(ExecutableTest, WatchRidesThroughALostLink)
     EXPECT_NE(child.Err().find("connection lost: reconnecting to " + link), std::string::npos)
         << child.Err();
     EXPECT_NE(child.Err().find("connection back on " + link), std::string::npos);
+}
+
+// The same with several meters on the line: one gap line, and the round the link was lost
+// in is taken up again at the meter that found it lost, so the meters keep their turns and
+// each has --count readings.
+TEST_F(ExecutableTest, BusWatchRidesThroughALostLink)
+{
+    const std::string link = m_dir.File("bus-link");
+    m_sim.Stop();
+    m_sim.SetLinkPath(link);
+    ASSERT_TRUE(m_sim.AddMeter(2));
+    ASSERT_TRUE(m_sim.Start());
+    Child child({"--port", link, "--timeout", "2000", "watch", "thd", "--addr", "1,2", "--interval",
+                 "100", "--count", "6"},
+                m_dir);
+    ASSERT_TRUE(child.Started());
+    const std::string gapText = " connection lost: reconnecting to " + link;
+    const auto isGap = [&](const std::string& line) {
+        return line.find(gapText) != std::string::npos;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return Lines(child.Out()).size() >= 3; }));
+    m_sim.Stop();
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::vector<std::string> lines = Lines(child.Out());
+        return std::any_of(lines.begin(), lines.end(), isGap);
+    }));
+    ASSERT_TRUE(m_sim.Start());
+    EXPECT_EQ(child.Wait(), 0) << child.Err();
+
+    const std::vector<std::string> lines = Lines(child.Out());
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), isGap), 1) << child.Out();
+    std::vector<std::string> turns;
+    for (const std::string& line : lines)
+        if (!isGap(line))
+            turns.push_back(line.substr(0, line.find(' ', 7)));
+    const std::vector<std::string> expected = {"device 1", "device 2", "device 1", "device 2",
+                                               "device 1", "device 2", "device 1", "device 2",
+                                               "device 1", "device 2", "device 1", "device 2"};
+    EXPECT_EQ(turns, expected) << child.Out();
+    EXPECT_NE(child.Err().find("connection back on " + link), std::string::npos) << child.Err();
 }
 
 TEST_F(ExecutableTest, ScanShowsNoProgressWhenStandardErrorIsAFile)

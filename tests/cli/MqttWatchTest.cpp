@@ -32,19 +32,6 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), size);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
-
 bool Accepts(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -62,7 +49,8 @@ class Broker
 {
 public:
     explicit Broker(const TempDir& dir)
-        : m_port(FreePort()), m_config(dir.File("broker.conf")), m_log(dir.File("broker.log"))
+        : m_port(static_cast<int>(FreeLoopbackPort())), m_config(dir.File("broker.conf")),
+          m_log(dir.File("broker.log"))
     {
         std::ofstream(m_config) << "listener " << m_port << " 127.0.0.1\nallow_anonymous true\n";
     }
@@ -262,6 +250,48 @@ TEST_F(MqttWatchTest, PublishingResumesAfterTheBrokerRestarts)
     watch.join();
     ASSERT_TRUE(running) << result.err;
     EXPECT_EQ(result.code, 0) << result.err;
+}
+
+// While the line is lost no meter on it can answer: each is marked offline once, and online
+// again when its readings come back.
+TEST_F(MqttWatchTest, ALostLinkTakesEveryMeterOfflineUntilItIsBack)
+{
+    const std::string link = m_dir.File("bus-link");
+    m_sim.Stop();
+    m_sim.SetLinkPath(link);
+    ASSERT_TRUE(m_sim.Start());
+    CliResult result;
+    std::thread watch([&] {
+        result = RunCommand({"--port", link, "--timeout", "1000", "watch", "measure", "--addr",
+                             "1,2", "--count", "600", "--interval", "100", "--mqtt", Broker()});
+    });
+    Subscriber& s = *m_subscriber;
+    // Both meters' availability is `state` now (it is published again on each reconnection
+    // to the broker, so only the latest counts).
+    const auto both = [&](const std::string& state) {
+        return WaitUntil(
+            [&] {
+                const auto one = s.On("krv68/1/availability");
+                const auto two = s.On("krv68/2/availability");
+                return !one.empty() && one.back() == state && !two.empty() && two.back() == state;
+            },
+            30000);
+    };
+    const bool running = both("online");
+    if (running) {
+        m_sim.Stop();
+        EXPECT_TRUE(both("offline"));
+        EXPECT_TRUE(m_sim.Start());
+        EXPECT_TRUE(both("online"));
+        const std::size_t before = s.On("krv68/2/measure").size();
+        EXPECT_TRUE(WaitUntil([&] { return s.On("krv68/2/measure").size() > before; }, 30000));
+    }
+    std::raise(SIGTERM); // the watch ends cleanly on its stop request
+    watch.join();
+    ASSERT_TRUE(running) << result.err;
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_NE(result.out.find(" connection lost: reconnecting to " + link), std::string::npos)
+        << result.out;
 }
 
 TEST(MqttTopicsTest, PatternsAndBrokerAddresses)
