@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -67,6 +68,18 @@ TEST_F(NetworkLinkTest, ReadsAndWritesTheSameAsOverTheSerialLine)
             functions.insert(request.raw.at(1));
         EXPECT_EQ(functions, (std::set<int>{2, 3, 5, 16}));
     }
+}
+
+TEST_F(NetworkLinkTest, TheEnvironmentNamesANetworkLinkToo)
+{
+    m_sim.SetRegisters(0, {2301, 2302, 2303});
+    const CliResult serial = Run({"read", "measure"});
+    ASSERT_EQ(serial.code, 0) << serial.err;
+    ::setenv("KRV68CTL_PORT", Start(Framing::ModbusTcp).c_str(), 1);
+    const CliResult read = RunCommand({"--timeout", "3000", "read", "measure"});
+    ::unsetenv("KRV68CTL_PORT");
+    ASSERT_EQ(read.code, 0) << read.err;
+    EXPECT_EQ(read.out, serial.out);
 }
 
 TEST_F(NetworkLinkTest, GatewayAndMeterFaults)
