@@ -27,11 +27,10 @@ double ProcessCpuSeconds()
 
 } // namespace
 
-void CpuSpan::Restart()
+CpuSpan::CpuSpan()
+    : m_wall(std::chrono::steady_clock::now()), m_thread(ThreadCpuSeconds()),
+      m_process(ProcessCpuSeconds())
 {
-    m_wall = std::chrono::steady_clock::now();
-    m_thread = ThreadCpuSeconds();
-    m_process = ProcessCpuSeconds();
 }
 
 double CpuSpan::WallSeconds() const

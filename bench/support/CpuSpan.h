@@ -4,14 +4,13 @@
 
 #include <chrono>
 
-// CPU time since the span began (or began again): the calling thread's own (the GUI
-// thread's; a simulator's thread left out) and the whole process's, against the wall time.
+// CPU time since the span was made: the calling thread's own (the GUI thread's; a simulator's
+// thread left out) and the whole process's, against the wall time.
 class CpuSpan
 {
 public:
-    CpuSpan() { Restart(); }
+    CpuSpan();
 
-    void Restart();
     double WallSeconds() const;
     double ThreadSeconds() const;
     double ProcessSeconds() const;
