@@ -9,6 +9,7 @@
 // BM_TrendTwoHoursMemory: the trend dock fed two hours and ten minutes of readings (13000, at
 // made-up times 600 ms apart, each redrawn). Reported: resident-set growth against the ring's
 // fixed size.
+#include "CpuSpan.h"
 #include "QtBenchMain.h"
 #include "comm/CommGlobals.h"
 #include "comm/CommSetDlg.h"
@@ -23,46 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <time.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
-
 namespace {
-
-double ThreadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double ProcessCpuSeconds()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-    };
-    return seconds(ru.ru_utime) + seconds(ru.ru_stime);
-}
-
-double ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * 4096.0;
-}
-
-int PollSeconds()
-{
-    const char* text = std::getenv("KRV68_POLL_SECONDS");
-    const int seconds = text ? std::atoi(text) : 0;
-    return seconds > 0 ? seconds : 60;
-}
 
 void BM_PollingWithDocks(benchmark::State& state)
 {
@@ -91,15 +53,13 @@ void BM_PollingWithDocks(benchmark::State& state)
         }
         frame.show();
         frame.OpenItem(QStringLiteral("Real-time measuring"));
-        const auto wallStart = std::chrono::steady_clock::now();
-        const double guiStart = ThreadCpuSeconds();
-        const double processStart = ProcessCpuSeconds();
-        QTimer::singleShot(PollSeconds() * 1000, qApp, &QCoreApplication::quit);
+        const CpuSpan span;
+        QTimer::singleShot(SecondsFromEnv("KRV68_POLL_SECONDS", 60) * 1000, qApp,
+                           &QCoreApplication::quit);
         QApplication::exec();
-        const double gui = ThreadCpuSeconds() - guiStart;
-        const double process = ProcessCpuSeconds() - processStart;
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const double gui = span.ThreadSeconds();
+        const double process = span.ProcessSeconds();
+        const double wall = span.WallSeconds();
         state.SetIterationTime(wall);
         state.counters["gui_cpu_percent"] = 100.0 * gui / wall;
         state.counters["process_cpu_percent"] = 100.0 * process / wall;

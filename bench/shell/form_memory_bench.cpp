@@ -9,6 +9,7 @@
 // KRV68_SWITCH_MS milliseconds (50 by default) for KRV68_SWITCHES switches (720 by default:
 // an hour of 5 s switching). Reported: resident-set and heap growth over the run after one
 // round of warm-up.
+#include "CpuSpan.h"
 #include "QtBenchMain.h"
 #include "comm/CommGlobals.h"
 #include "comm/CommSetDlg.h"
@@ -26,18 +27,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
-
-double ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * 4096.0;
-}
 
 double HeapBytes()
 {

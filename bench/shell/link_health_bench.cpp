@@ -8,6 +8,7 @@
 // BM_LostLink: the meter goes away; for KRV68_LOST_SECONDS (20 by default) the program keeps
 // retrying. Reported: the GUI thread's CPU share while lost, and the time from the meter's
 // return (Start on the same link path) to pane 1 saying it is connected again.
+#include "CpuSpan.h"
 #include "QtBenchMain.h"
 #include "comm/CommGlobals.h"
 #include "comm/CommSetDlg.h"
@@ -25,39 +26,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 namespace {
-
-double ThreadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double ProcessCpuSeconds()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-    };
-    return seconds(ru.ru_utime) + seconds(ru.ru_stime);
-}
-
-int Seconds(const char* name, int fallback)
-{
-    const char* text = std::getenv(name);
-    const int seconds = text ? std::atoi(text) : 0;
-    return seconds > 0 ? seconds : fallback;
-}
 
 // Runs the event loop for ms milliseconds.
 void Run(int ms)
@@ -112,22 +86,16 @@ void BM_PollingWithTrafficMonitor(benchmark::State& state)
         state.SkipWithError("no simulated meter");
         return;
     }
-    const int seconds = Seconds("KRV68_POLL_SECONDS", 60);
+    const int seconds = SecondsFromEnv("KRV68_POLL_SECONDS", 60);
     for (auto _ : state) {
         Run(1000); // settle
-        const QElapsedTimer wall = [] {
-            QElapsedTimer t;
-            t.start();
-            return t;
-        }();
-        const double gui = ThreadCpuSeconds();
-        const double process = ProcessCpuSeconds();
+        const CpuSpan span;
         const std::uint64_t good = g_LinkHealth.Counters().good;
         Run(seconds * 1000);
-        const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
+        const double elapsed = span.WallSeconds();
         state.SetIterationTime(elapsed);
-        state.counters["gui_cpu_percent"] = 100.0 * (ThreadCpuSeconds() - gui) / elapsed;
-        state.counters["process_cpu_percent"] = 100.0 * (ProcessCpuSeconds() - process) / elapsed;
+        state.counters["gui_cpu_percent"] = 100.0 * span.ThreadSeconds() / elapsed;
+        state.counters["process_cpu_percent"] = 100.0 * span.ProcessSeconds() / elapsed;
         state.counters["good_replies"] = static_cast<double>(g_LinkHealth.Counters().good - good);
         state.counters["errors"] = static_cast<double>(g_LinkHealth.Counters().Errors());
     }
@@ -141,7 +109,7 @@ void BM_LostLink(benchmark::State& state)
         state.SkipWithError("no simulated meter");
         return;
     }
-    const int seconds = Seconds("KRV68_LOST_SECONDS", 20);
+    const int seconds = SecondsFromEnv("KRV68_LOST_SECONDS", 20);
     for (auto _ : state) {
         Run(1500);
         program.sim.Stop();
@@ -149,14 +117,11 @@ void BM_LostLink(benchmark::State& state)
         waited.start();
         while (!program.frame->LinkKeeper()->IsLost() && waited.elapsed() < 10000)
             Run(50);
-        const double gui = ThreadCpuSeconds();
-        const double process = ProcessCpuSeconds();
-        QElapsedTimer wall;
-        wall.start();
+        const CpuSpan span;
         Run(seconds * 1000);
-        const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
-        const double lostGui = ThreadCpuSeconds() - gui;
-        const double lostProcess = ProcessCpuSeconds() - process;
+        const double elapsed = span.WallSeconds();
+        const double lostGui = span.ThreadSeconds();
+        const double lostProcess = span.ProcessSeconds();
 
         program.sim.Start();
         QElapsedTimer back;

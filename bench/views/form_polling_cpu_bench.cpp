@@ -3,6 +3,7 @@
 // (60 by default), shown under the offscreen platform. Reported: the GUI thread's own CPU time
 // (CLOCK_THREAD_CPUTIME_ID; the simulator's thread excluded) as a share of one core, and the
 // whole process's (getrusage, simulator included) for comparison.
+#include "CpuSpan.h"
 #include "QtBenchMain.h"
 #include "comm/CommGlobals.h"
 #include "sim/MeterSimulator.h"
@@ -14,12 +15,6 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
-#include <time.h>
-
-#include <chrono>
-#include <cstdlib>
 
 namespace {
 
@@ -38,30 +33,6 @@ protected:
     }
 };
 
-double ThreadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double ProcessCpuSeconds()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-    };
-    return seconds(ru.ru_utime) + seconds(ru.ru_stime);
-}
-
-int PollSeconds()
-{
-    const char* text = std::getenv("KRV68_POLL_SECONDS");
-    const int seconds = text ? std::atoi(text) : 0;
-    return seconds > 0 ? seconds : 60;
-}
-
 void BM_MeasuresPollingCpu(benchmark::State& state)
 {
     MeterSimulator sim(1);
@@ -72,13 +43,11 @@ void BM_MeasuresPollingCpu(benchmark::State& state)
     sim.SetPacing(true);
     sim.SetSource(230.0, 5.0, 30.0, 50.0);
     g_nDeviceAddr = 1;
-    const int seconds = PollSeconds();
+    const int seconds = SecondsFromEnv("KRV68_POLL_SECONDS", 60);
     for (auto _ : state) {
         CMeasuresForm form;
         form.resize(form.minimumSize());
-        const auto wallStart = std::chrono::steady_clock::now();
-        const double guiStart = ThreadCpuSeconds();
-        const double processStart = ProcessCpuSeconds();
+        const CpuSpan span;
         const std::size_t requestsStart = sim.Log().size();
         form.OnInitialUpdate();
         PaintCounter counter;
@@ -86,10 +55,9 @@ void BM_MeasuresPollingCpu(benchmark::State& state)
         form.show();
         QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
         QApplication::exec();
-        const double gui = ThreadCpuSeconds() - guiStart;
-        const double process = ProcessCpuSeconds() - processStart;
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const double gui = span.ThreadSeconds();
+        const double process = span.ProcessSeconds();
+        const double wall = span.WallSeconds();
         const CGridCtrl* grid = form.findChild<CGridCtrl*>();
         state.SetIterationTime(wall);
         state.counters["gui_cpu_ms"] = gui * 1e3;

@@ -49,57 +49,34 @@ int MsSince(Clock::time_point start)
 
 } // namespace
 
-SerialPort::~SerialPort()
+bool SerialPort::OpenDevice(const std::string& name)
 {
-    Close();
-}
-
-bool SerialPort::Open(const std::string& name, unsigned baud, int byteSize, int parity,
-                      int stopBits)
-{
-    if (baud == 0) {
-        m_lastError = EINVAL;
+    const int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        m_lastError = errno;
         return false;
     }
-    if (name != m_portName) {
-        const int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            m_lastError = errno;
-            return false;
-        }
-        // Only a terminal line is a port: never send requests into a plain file.
-        if (!::isatty(fd)) {
-            m_lastError = ENOTTY;
-            ::close(fd);
-            return false;
-        }
-        // No sharing: another program holding the port keeps it.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            m_lastError = errno == EWOULDBLOCK ? EBUSY : errno;
-            ::close(fd);
-            return false;
-        }
-        ::ioctl(fd, TIOCEXCL);
-        Close();
-        m_fd = fd;
-        m_portName = name;
+    // Only a terminal line is a port: never send requests into a plain file.
+    if (!::isatty(fd)) {
+        m_lastError = ENOTTY;
+        ::close(fd);
+        return false;
     }
-    m_lastError = 0;
-    m_gone = false;
-    ++m_connection;
-    Configure(baud, byteSize, parity, stopBits);
+    // No sharing: another program holding the port keeps it.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        m_lastError = errno == EWOULDBLOCK ? EBUSY : errno;
+        ::close(fd);
+        return false;
+    }
+    ::ioctl(fd, TIOCEXCL);
+    Close();
+    m_fd = fd;
+    m_portName = name;
     return true;
 }
 
 void SerialPort::Configure(unsigned baud, int byteSize, int parity, int stopBits)
 {
-    const unsigned q = 10000 / baud;
-    m_baud = baud;
-    // Start bit, data bits, parity bit, stop bits.
-    m_bitsPerChar = 1 + (byteSize >= 5 && byteSize <= 8 ? byteSize : 8) + (parity != 0 ? 1 : 0) +
-                    (stopBits == 0 ? 1 : 2);
-    m_intervalMs = static_cast<int>(3 * q + 3);
-    m_perByteMs = static_cast<int>(q + 1);
     if (m_fd < 0)
         return;
 

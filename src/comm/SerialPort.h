@@ -54,6 +54,12 @@ public:
     int PerByteTimeoutMs() const { return m_perByteMs; }
 
 private:
+    // The platform's part of Open: opens and claims a port other than the one held, and only
+    // then closes that one. False, with the reason in m_lastError, when it cannot.
+    bool OpenDevice(const std::string& name);
+    // The interval and per-byte time-outs and a character's time on the line.
+    void SetLineTiming(unsigned baud, int byteSize, int parity, int stopBits);
+    // The platform's settings of the open line; nothing when no port is open.
     void Configure(unsigned baud, int byteSize, int parity, int stopBits);
     int ReadAvailable(Byte* buf, int size, int got, int firstWaitMs, int totalMs);
     bool Drain(int len);

@@ -95,56 +95,39 @@ void ClearError(HANDLE h)
 
 } // namespace
 
-SerialPort::~SerialPort()
+bool SerialPort::OpenDevice(const std::string& name)
 {
-    Close();
-}
-
-bool SerialPort::Open(const std::string& name, unsigned baud, int byteSize, int parity,
-                      int stopBits)
-{
-    if (baud == 0) {
-        m_lastError = EINVAL;
+    // No sharing: another program holding the port keeps it.
+    const std::string path = DevicePath(name);
+    const HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        m_lastError = ErrnoFor(::GetLastError());
         return false;
     }
-    if (name != m_portName) {
-        // No sharing: another program holding the port keeps it.
-        const std::string path = DevicePath(name);
-        const HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                       OPEN_EXISTING, 0, nullptr);
-        if (h == INVALID_HANDLE_VALUE) {
-            m_lastError = ErrnoFor(::GetLastError());
-            return false;
-        }
-        // Only a communication device is a port: never send requests into a file.
-        DCB dcb{};
-        dcb.DCBlength = sizeof dcb;
-        if (!::GetCommState(h, &dcb)) {
-            m_lastError = ENOTTY;
-            ::CloseHandle(h);
-            return false;
-        }
-        HANDLE claim = nullptr;
-        if (!ClaimPort(path, &claim)) {
-            m_lastError = EBUSY;
-            ::CloseHandle(h);
-            return false;
-        }
-        Close();
-        m_handle = h;
-        m_claim = claim;
-        m_portName = name;
+    // Only a communication device is a port: never send requests into a file.
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!::GetCommState(h, &dcb)) {
+        m_lastError = ENOTTY;
+        ::CloseHandle(h);
+        return false;
     }
-    m_lastError = 0;
-    Configure(baud, byteSize, parity, stopBits);
+    HANDLE claim = nullptr;
+    if (!ClaimPort(path, &claim)) {
+        m_lastError = EBUSY;
+        ::CloseHandle(h);
+        return false;
+    }
+    Close();
+    m_handle = h;
+    m_claim = claim;
+    m_portName = name;
     return true;
 }
 
 void SerialPort::Configure(unsigned baud, int byteSize, int parity, int stopBits)
 {
-    const unsigned q = 10000 / baud;
-    m_intervalMs = static_cast<int>(3 * q + 3);
-    m_perByteMs = static_cast<int>(q + 1);
     if (!IsOpen())
         return;
     const HANDLE h = Native(m_handle);

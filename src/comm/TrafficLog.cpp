@@ -1,5 +1,6 @@
 #include "TrafficLog.h"
 
+#include "FileReplace.h"
 #include "FrameSummary.h"
 #include "LocalTime.h"
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 
 TrafficLog::TrafficLog(std::size_t capacity) : m_capacity(capacity > 0 ? capacity : 1) {}
@@ -118,8 +120,9 @@ std::string FormatTrafficLine(const TrafficLine& line)
 std::optional<std::string> SaveTrafficText(const TrafficLog& log, const std::string& path)
 {
     const std::string temporary = path + ".part";
+    std::error_code ignored;
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        std::ofstream out(PathFromUtf8(temporary), std::ios::binary | std::ios::trunc);
         if (!out)
             return std::string(std::strerror(errno));
         for (std::size_t i = 0; i < log.Size(); ++i)
@@ -127,13 +130,13 @@ std::optional<std::string> SaveTrafficText(const TrafficLog& log, const std::str
         out.flush();
         if (!out) {
             const std::string reason = std::strerror(errno);
-            std::remove(temporary.c_str());
+            out.close();
+            std::filesystem::remove(PathFromUtf8(temporary), ignored);
             return reason;
         }
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        std::remove(temporary.c_str());
+    if (auto reason = MoveReplacing(temporary, path)) {
+        std::filesystem::remove(PathFromUtf8(temporary), ignored);
         return reason;
     }
     return std::nullopt;

@@ -23,7 +23,7 @@ ReportCells ToCells(const ReportGridTexts& grid)
 bool SaveFailed(QWidget* owner, const QString& reason)
 {
     ShowMessageBox(owner, MessageRecord{QStringLiteral("保存失败!"), QStringLiteral("警告"), reason,
-                                        MsgIcon::Stop, MsgButtons::Ok});
+                                        MsgIcon::Stop, MsgButtons::Ok, std::nullopt});
     return false;
 }
 

@@ -100,13 +100,14 @@ MsgResult ShowMessageBox(QWidget* parent, const MessageRecord& message)
 MsgResult ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, MsgIcon icon,
                          MsgButtons buttons)
 {
-    return ShowMessageBox(parent, MessageRecord{text, caption, QString(), icon, buttons});
+    return ShowMessageBox(parent,
+                          MessageRecord{text, caption, QString(), icon, buttons, std::nullopt});
 }
 
 bool AskYesNo(QWidget* parent, const QString& text, const QString& caption)
 {
-    MessageRecord question{text, caption, QString(), MsgIcon::Question, MsgButtons::YesNo};
-    question.defaultButton = MsgResult::No;
+    const MessageRecord question{
+        text, caption, QString(), MsgIcon::Question, MsgButtons::YesNo, MsgResult::No};
     return ShowMessageBox(parent, question) == MsgResult::Yes;
 }
 

@@ -46,8 +46,9 @@ TEST_P(LinkFaultTest, FailsWithItsOwnMessage)
     if (const auto at = message.find("PORT"); at != std::string::npos)
         message.replace(at, 4, Port());
     EXPECT_EQ(r.err, "krv68ctl: " + message + "\n");
-    if (GetParam().sent > 0)
+    if (GetParam().sent > 0) {
         EXPECT_EQ(m_sim.Log().size(), GetParam().sent);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, LinkFaultTest, ::testing::ValuesIn(kFaults));

@@ -1,17 +1,24 @@
 // The traffic monitor's summary of blocks on the line, from hex fixtures; the sorting of a
 // failed reply into the link's counters; the monitor's bounded log and its saved text.
 #include "FrameSummary.h"
+#include "FileReplace.h"
 #include "FrameBytes.h"
 #include "LinkHealth.h"
 #include "TrafficLog.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct SummaryCase
 {
@@ -160,30 +167,116 @@ TEST(TrafficLog, KeepsTheNewestLinesOnly)
     EXPECT_EQ(log.Size(), 0u);
 }
 
-TEST(TrafficLog, SavedTextHoldsEveryLine)
+// A folder of its own for each test, made fresh and removed after, so that no test reads a
+// file an earlier run left behind.
+class TrafficSave : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        for (int attempt = 0; attempt < 100 && dir.empty(); ++attempt) {
+            const fs::path candidate =
+                fs::temp_directory_path() / ("krv68-traffic-" + std::to_string(stamp + attempt));
+            if (fs::create_directory(candidate))
+                dir = candidate;
+        }
+        ASSERT_FALSE(dir.empty());
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        if (!dir.empty())
+            fs::remove_all(dir, ignored);
+    }
+
+    // The file names in the folder, sorted: what a save left behind.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir))
+            names.push_back(Utf8(entry.path().filename()));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string Path(const std::string& name) const { return Utf8(dir) + "/" + name; }
+
+    static std::string Utf8(const fs::path& path)
+    {
+        const std::u8string text = path.u8string();
+        return std::string(text.begin(), text.end());
+    }
+    static std::string ReadText(const std::string& path)
+    {
+        std::ifstream in(PathFromUtf8(path), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path dir;
+};
+
+TrafficLog ThreeLineLog()
 {
     TrafficLog log;
     const Frame request = Sealed(Hex("01 03 00 00 00 0A"));
     log.AddBlock(0, true, request.data(), static_cast<int>(request.size()));
     log.AddSilence(600);
     log.AddNote(1000, "Connection lost: reconnecting to /dev/ttyUSB0", true);
-    const std::string path = ::testing::TempDir() + "traffic_saved.txt";
-    ASSERT_FALSE(SaveTrafficText(log, path).has_value());
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string saved = text.str();
-    const std::string t0 = FormatTrafficTime(0);
-    EXPECT_EQ(
-        saved,
-        t0 + "  TX  01 03 00 00 00 0A C5 CD  dev 1 read registers (3) start 0 count 10, CRC ok\n" +
-            FormatTrafficTime(600) + "  --  no reply\n" + FormatTrafficTime(1000) +
-            "      Connection lost: reconnecting to /dev/ttyUSB0\n");
-    std::remove(path.c_str());
+    return log;
+}
 
-    const auto failure = SaveTrafficText(log, "/nonexistent-dir/traffic.txt");
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_NE(failure->find("No such file"), std::string::npos) << *failure;
+TEST_F(TrafficSave, SavedTextHoldsEveryLine)
+{
+    const std::string path = Path("traffic_saved.txt");
+    ASSERT_FALSE(SaveTrafficText(ThreeLineLog(), path).has_value());
+    EXPECT_EQ(ReadText(path),
+              FormatTrafficTime(0) +
+                  "  TX  01 03 00 00 00 0A C5 CD  dev 1 read registers (3) start 0 count 10, "
+                  "CRC ok\n" +
+                  FormatTrafficTime(600) + "  --  no reply\n" + FormatTrafficTime(1000) +
+                  "      Connection lost: reconnecting to /dev/ttyUSB0\n");
+    EXPECT_EQ(Names(), std::vector<std::string>{"traffic_saved.txt"});
+}
+
+// Saving again over an earlier save (longer than the new text, so that a partial overwrite
+// would show), under a plain name and under one outside ASCII.
+TEST_F(TrafficSave, SavingOverAnExistingFileReplacesIt)
+{
+    const TrafficLog log = ThreeLineLog();
+    TrafficLog shorter;
+    shorter.AddNote(0, "Connected", false);
+    const std::string expected = FormatTrafficLine(shorter.At(0)) + "\n";
+    for (const char* name : {"traffic.txt", "Verkehr-\xC3\xBC\xE6\xB5\x81.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string path = Path(name);
+        ASSERT_FALSE(SaveTrafficText(log, path).has_value());
+        ASSERT_FALSE(SaveTrafficText(log, path).has_value());
+        const auto reason = SaveTrafficText(shorter, path);
+        ASSERT_FALSE(reason.has_value()) << *reason;
+        EXPECT_EQ(ReadText(path), expected);
+        EXPECT_EQ(Names(), std::vector<std::string>{name});
+        fs::remove(PathFromUtf8(path));
+    }
+}
+
+TEST_F(TrafficSave, AFailedSaveGivesTheReasonAndLeavesNothingBehind)
+{
+    const TrafficLog log = ThreeLineLog();
+    const auto missing = SaveTrafficText(log, Path("missing/traffic.txt"));
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_NE(missing->find("No such file"), std::string::npos) << *missing;
+    EXPECT_TRUE(Names().empty());
+
+    // A folder where the file should go: the text is written, but it cannot take the
+    // folder's place.
+    fs::create_directory(dir / "taken.txt");
+    const auto taken = SaveTrafficText(log, Path("taken.txt"));
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_FALSE(taken->empty());
+    EXPECT_EQ(Names(), std::vector<std::string>{"taken.txt"});
+    EXPECT_TRUE(fs::is_directory(dir / "taken.txt"));
 }
 
 } // namespace

@@ -124,15 +124,19 @@ TEST_F(SerialPortTest, NextWriteNeverCutsTheRequestBeforeIt)
 TEST_F(SerialPortTest, FailedOpenKeepsThePortHeld)
 {
     ASSERT_TRUE(OpenAt(9600));
+    const unsigned connection = port.Connection();
     for (const std::string& name : {std::string("/dev/does-not-exist"), std::string()}) {
         SCOPED_TRACE("name '" + name + "'");
         EXPECT_FALSE(port.Open(name, 9600, 8, 0, 0));
         EXPECT_EQ(port.LastError(), ENOENT);
         EXPECT_TRUE(port.IsOpen());
         EXPECT_EQ(port.PortName(), pty.SlavePath());
+        EXPECT_EQ(port.Connection(), connection) << "a failed open is no new connection";
         ASSERT_EQ(port.Write(kRequest.data(), 8), 8);
         EXPECT_EQ(pty.Receive(8), kRequest);
     }
+    ASSERT_TRUE(OpenAt(4800));
+    EXPECT_EQ(port.Connection(), connection + 1) << "every successful open is a new one";
 }
 
 TEST_F(SerialPortTest, NonTerminalIsRefused)

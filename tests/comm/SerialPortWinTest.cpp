@@ -154,10 +154,16 @@ TEST_F(SerialPortWinTest, OpenFailuresGiveTheirReasonAndKeepThePortHeld)
     EXPECT_FALSE(lone.Open(kPort, 0, 8, 0, 0)) << "baud 0";
     EXPECT_EQ(lone.LastError(), EINVAL);
 
+    EXPECT_EQ(lone.Connection(), 0u) << "no open succeeded";
+
     ASSERT_TRUE(OpenAt(9600));
+    const unsigned connection = port.Connection();
     EXPECT_FALSE(port.Open(kMissingPort, 9600, 8, 0, 0));
     EXPECT_TRUE(port.IsOpen());
     EXPECT_EQ(port.PortName(), kPort);
+    EXPECT_EQ(port.Connection(), connection) << "a failed open is no new connection";
+    ASSERT_TRUE(OpenAt(9600));
+    EXPECT_EQ(port.Connection(), connection + 1) << "every successful open is a new one";
     RequestSystemInfo();
     Byte reply[200];
     ExpectSystemInfoReply(reply, port.ReadFrame(reply, 200, 17, 10000));

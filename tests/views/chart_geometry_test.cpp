@@ -176,9 +176,10 @@ void ExpectNoOverlap(const BarChartGeometry::ValuePlacement& placed, const std::
 {
     for (std::size_t i = 0; i < placed.rects.size(); ++i)
         for (std::size_t j = i + 1; j < placed.rects.size(); ++j)
-            if (placed.rects[i] && placed.rects[j])
+            if (placed.rects[i] && placed.rects[j]) {
                 EXPECT_FALSE(placed.rects[i]->Intersects(*placed.rects[j]))
                     << what << ": values " << i << " and " << j << " overlap";
+            }
 }
 
 // Thirty harmonic orders in a picture just wide enough for their bars (the harmonic view's

@@ -162,8 +162,9 @@ TEST_F(ChartWidget, ValueTextsNeverRunTogether)
         ++shown;
         const ChartRect& r = *placed.rects[i];
         for (std::size_t j = i + 1; j < placed.rects.size(); ++j)
-            if (placed.rects[j])
+            if (placed.rects[j]) {
                 EXPECT_FALSE(r.Intersects(*placed.rects[j])) << i << " and " << j;
+            }
         EXPECT_GT(CountDark(image, QRect(r.left, r.top, r.Width(), r.Height())), 3) << i;
         EXPECT_EQ(CountDark(image, QRect(r.right - 1, r.top, 1, r.Height())), 0) << i;
     }
