@@ -1,9 +1,11 @@
 // What the serial port does alike on every platform: the checks and book-keeping around
-// opening a port, and the line's timing. The device itself is SerialPort.cpp's (POSIX) or
+// opening a port, the line's timing, and reading a whole reply. The device itself is SerialPort.cpp's (POSIX) or
 // SerialPortWin32.cpp's (Windows).
 #include "SerialPort.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 SerialPort::~SerialPort()
 {
@@ -37,4 +39,21 @@ void SerialPort::SetLineTiming(unsigned baud, int byteSize, int parity, int stop
                     (stopBits == 0 ? 1 : 2);
     m_intervalMs = static_cast<int>(3 * q + 3);
     m_perByteMs = static_cast<int>(q + 1);
+}
+
+int SerialPort::ReadFrame(Byte* buf, int size, int expected, int timeoutMs)
+{
+    if (size <= 0)
+        return 0;
+    std::memset(buf, 0, static_cast<size_t>(size));
+    if (!IsOpen())
+        return 0;
+    const int limit = std::min(size, expected > 0 ? expected : size);
+    const int got = ReadAvailable(buf, limit, 0, timeoutMs, 0);
+    if (got <= 0) {
+        std::memset(buf, 0, static_cast<size_t>(size));
+        return 0;
+    }
+    Notify(Direction::Read, buf, got);
+    return got;
 }

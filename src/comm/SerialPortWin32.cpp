@@ -240,19 +240,3 @@ int SerialPort::Read(Byte* buf, int size)
     return static_cast<int>(got);
 }
 
-int SerialPort::ReadFrame(Byte* buf, int size, int expected, int timeoutMs)
-{
-    if (size <= 0)
-        return 0;
-    std::memset(buf, 0, static_cast<size_t>(size));
-    if (!IsOpen())
-        return 0;
-    const int limit = std::min(size, expected > 0 ? expected : size);
-    const int got = ReadAvailable(buf, limit, 0, timeoutMs, 0);
-    if (got <= 0) {
-        std::memset(buf, 0, static_cast<size_t>(size));
-        return 0;
-    }
-    Notify(Direction::Read, buf, got);
-    return got;
-}
