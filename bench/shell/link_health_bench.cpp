@@ -8,6 +8,10 @@
 // BM_LostLink: the meter goes away; for KRV68_LOST_SECONDS (20 by default) the program keeps
 // retrying. Reported: the GUI thread's CPU share while lost, and the time from the meter's
 // return (Start on the same link path) to pane 1 saying it is connected again.
+//
+// BM_LostGateway: the same behind a Modbus TCP gateway that closes and comes back on its port;
+// also the longest the event loop went without turning in the last 3 s of the loss and while
+// the link came back (a frozen window shows there).
 #include "CpuSpan.h"
 #include "QtBenchMain.h"
 #include "comm/CommGlobals.h"
@@ -18,6 +22,7 @@
 #include "shell/NavigationTable.h"
 #include "shell/TrafficDock.h"
 #include "sim/MeterSimulator.h"
+#include "sim/TcpGateway.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +33,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -136,6 +142,93 @@ void BM_LostLink(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LostLink)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The longest gap between turns of the event loop while it lives.
+class StallWatch
+{
+public:
+    StallWatch()
+    {
+        m_last = std::chrono::steady_clock::now();
+        m_timer.callOnTimeout([this] {
+            const auto now = std::chrono::steady_clock::now();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_timer.start(5);
+    }
+    double LongestMs() const
+    {
+        return std::chrono::duration<double, std::milli>(m_longest).count();
+    }
+
+private:
+    QTimer m_timer;
+    std::chrono::steady_clock::time_point m_last;
+    std::chrono::steady_clock::duration m_longest{};
+};
+
+void BM_LostGateway(benchmark::State& state)
+{
+    MeterSimulator sim{1};
+    TcpGateway gateway;
+    std::string error;
+    SetMessageResponder([](const MessageRecord&) { return MsgResult::Cancel; });
+    if (!sim.Start() || !gateway.Start("127.0.0.1", 0, TcpGateway::Framing::ModbusTcp,
+                                       sim.PortPath(), error)) {
+        state.SkipWithError("no simulated meter behind a gateway");
+        return;
+    }
+    sim.SetPacing(true);
+    const unsigned tcpPort = gateway.Port();
+    g_nConnectionKind = 1;
+    g_strHost = "127.0.0.1";
+    g_nModbusTcpPort = tcpPort;
+    CNavigationTable navigation;
+    RegisterForms(navigation);
+    CMainFrame frame(navigation, PortChoices{});
+    frame.SetDialogRunner([](CCommSetDlg& dlg) {
+        dlg.OnConnect();
+        return dlg.result();
+    });
+    frame.show();
+    frame.OnConnect();
+    frame.OpenItem(QStringLiteral("Real-time measuring"));
+    if (!g_NetworkPort.IsOpen()) {
+        state.SkipWithError("the gateway did not pass the link test");
+        return;
+    }
+    const int seconds = SecondsFromEnv("KRV68_LOST_SECONDS", 20);
+    for (auto _ : state) {
+        Run(1500);
+        gateway.Stop();
+        while (!frame.LinkKeeper()->IsLost())
+            Run(50);
+        const CpuSpan span;
+        Run(seconds * 1000);
+        const double elapsed = span.WallSeconds();
+        const double lostGui = span.ThreadSeconds();
+
+        // The watch's own timer would count in the CPU share: it runs after that was taken.
+        const StallWatch stalls;
+        Run(3000);
+        gateway.Start("127.0.0.1", tcpPort, TcpGateway::Framing::ModbusTcp, sim.PortPath(), error);
+        QElapsedTimer back;
+        back.start();
+        while (frame.LinkKeeper()->IsLost() && back.elapsed() < 10000)
+            Run(5);
+        state.SetIterationTime(elapsed);
+        state.counters["lost_gui_cpu_percent"] = 100.0 * lostGui / elapsed;
+        state.counters["reconnect_ms"] = static_cast<double>(back.elapsed());
+        state.counters["reconnected"] = frame.LinkKeeper()->IsLost() ? 0 : 1;
+        state.counters["longest_stall_ms"] = stalls.LongestMs();
+    }
+    frame.OnStop();
+    g_nConnectionKind = 0;
+    g_pPort = &g_SerialPort;
+    SetMessageResponder({});
+}
+BENCHMARK(BM_LostGateway)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -187,19 +187,40 @@ bool ExchangeReadRegs(int start, int count, int sleepMs, int* out, int outSize)
     return ExchangeReadRegsAt(g_nDeviceAddr, start, count, sleepMs, out, outSize);
 }
 
-bool ExchangeReadRegsAt(int address, int start, int count, int sleepMs, int* out, int outSize)
+namespace {
+
+// Writes a function-3 request and takes its reply with `receive`, checked and counted.
+template <typename Receive>
+bool ReadRegsOnce(int address, int start, int count, int* out, int outSize, Receive receive)
 {
     Byte request[kMaxFrame];
     const int len = g_pProtocol->BuildReadRegs(request, address, start, count);
     if (!WriteFrame(request, len))
         return false;
-    SleepMs(sleepMs);
     Byte reply[kOneShotBuffer];
-    const int received = g_pPort->Read(reply, kOneShotBuffer);
+    const int received = receive(reply);
     const bool good = received > 0 && CheckReply(RequestKind::ReadRegs, address, reply, received,
                                                  count, out, outSize);
     CountReply(good, address, 3, reply, received);
     return good;
+}
+
+} // namespace
+
+bool ExchangeReadRegsAt(int address, int start, int count, int sleepMs, int* out, int outSize)
+{
+    return ReadRegsOnce(address, start, count, out, outSize, [sleepMs](Byte* reply) {
+        SleepMs(sleepMs);
+        return g_pPort->Read(reply, kOneShotBuffer);
+    });
+}
+
+bool ExchangeReadRegsWithin(int address, int start, int count, int timeoutMs, int* out,
+                            int outSize)
+{
+    return ReadRegsOnce(address, start, count, out, outSize, [count, timeoutMs](Byte* reply) {
+        return g_pPort->ReadFrame(reply, kOneShotBuffer, 5 + 2 * count, timeoutMs);
+    });
 }
 
 bool SendWriteRegs(int start, int n, const int* values)

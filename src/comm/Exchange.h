@@ -76,6 +76,11 @@ bool ExchangeReadRegs(int start, int count, int sleepMs, int* out, int outSize);
 // before the address is taken, and the silent one that brings a lost link back.
 bool ExchangeReadRegsAt(int address, int start, int count, int sleepMs, int* out, int outSize);
 
+// The same, but the reply is taken as soon as it is in, waiting up to timeoutMs for it to
+// begin: the link keeper's test, which must not hold the window for a fixed time.
+bool ExchangeReadRegsWithin(int address, int start, int count, int timeoutMs, int* out,
+                            int outSize);
+
 // Writes a function-16 request and does not read its reply (the forms' read-back shows what
 // the meter holds). Returns false when the count is refused or the port took nothing.
 bool SendWriteRegs(int start, int n, const int* values);

@@ -111,8 +111,8 @@ void CLinkKeeper::TryReopen()
         return;
     const int wait = m_target.IsNetwork() ? g_NetworkPort.ReplyTimeoutMs() : kLinkTestWaitMs;
     int regs[kMaxReadRegs];
-    if (!ExchangeReadRegsAt(g_nDeviceAddr, kLinkTestStart, kLinkTestCount, wait, regs,
-                            kMaxReadRegs)) {
+    if (!ExchangeReadRegsWithin(g_nDeviceAddr, kLinkTestStart, kLinkTestCount, wait, regs,
+                                kMaxReadRegs)) {
         g_pPort->Close();
         m_lossPending = false; // the test's own failure is no new loss
         m_retry.start(kRetryPeriodMs, this);
