@@ -40,16 +40,6 @@ bool RefusalIsFinal(const SettingBlock& block, const std::vector<std::string>& a
     return KeysGiven(assignments).size() == block.Layout().fields.size();
 }
 
-// Applies every key=value to `values`; the first error text, if any.
-std::optional<std::string> ApplyAll(const SettingBlock& block, FieldValues& values,
-                                    const std::vector<std::string>& assignments)
-{
-    for (const std::string& a : assignments)
-        if (auto error = SettingKeys::ApplyAssignment(block, values, a))
-            return error;
-    return std::nullopt;
-}
-
 // Reads the block back after a write. A new device address or rate in the system block may
 // take effect at once: when the meter no longer answers as before, ask it as it now is.
 bool ReadBack(MeterLink& link, const SettingBlock& block, const RegisterWrite& written,
@@ -95,7 +85,7 @@ int RunSet(const GlobalOptions& options, const std::string& group,
 
     // Everything that can be judged without the meter is judged before anything is sent.
     FieldValues trial = block->Defaults();
-    if (auto error = ApplyAll(*block, trial, assignments))
+    if (auto error = SettingKeys::ApplyAssignments(*block, trial, assignments))
         return Fail(io, kExitRefused, *error);
     if (RefusalIsFinal(*block, assignments)) {
         const SetOutcome outcome = block->Validate(trial, {});
@@ -112,7 +102,7 @@ int RunSet(const GlobalOptions& options, const std::string& group,
     if (!link->ReadRegisters(block->Start(), block->Count(), regs))
         return LinkFailed(*link, io);
     FieldValues values = block->Decode(regs);
-    if (auto error = ApplyAll(*block, values, assignments))
+    if (auto error = SettingKeys::ApplyAssignments(*block, values, assignments))
         return Fail(io, kExitRefused, *error);
     const SetOutcome outcome = block->Validate(values, regs);
     if (outcome.status == SetOutcome::Refused)

@@ -25,15 +25,6 @@ struct Planned
     std::vector<std::string> assignments;
 };
 
-std::optional<std::string> ApplyAll(const SettingBlock& block, FieldValues& values,
-                                    const std::vector<std::string>& assignments)
-{
-    for (const std::string& a : assignments)
-        if (auto error = SettingKeys::ApplyAssignment(block, values, a))
-            return error;
-    return std::nullopt;
-}
-
 // The registers as they will be once `write` is stored.
 std::vector<int> Overlay(std::vector<int> regs, int blockStart, const RegisterWrite& write)
 {
@@ -117,7 +108,7 @@ int RunRestore(const GlobalOptions& options, const RestoreOptions& restore, cons
                 !ParameterSnapshot::IsLinkKey(name, a.substr(0, a.find('='))))
                 group.assignments.push_back(a);
         FieldValues trial = group.block->Defaults();
-        if (auto refusal = ApplyAll(*group.block, trial, group.assignments))
+        if (auto refusal = SettingKeys::ApplyAssignments(*group.block, trial, group.assignments))
             return Fail(io, kExitRefused, restore.file + ": " + name + ": " + *refusal);
         const SetOutcome outcome = group.block->Validate(trial, {});
         if (outcome.status == SetOutcome::Refused)
@@ -136,7 +127,7 @@ int RunRestore(const GlobalOptions& options, const RestoreOptions& restore, cons
         if (!link->ReadRegisters(block.Start(), block.Count(), regs))
             return LinkFailed(*link, io);
         FieldValues values = block.Decode(regs);
-        if (auto refusal = ApplyAll(block, values, group.assignments))
+        if (auto refusal = SettingKeys::ApplyAssignments(block, values, group.assignments))
             return Fail(io, kExitRefused, group.name + ": " + *refusal);
         const SetOutcome outcome = block.Validate(values, regs);
         if (outcome.status == SetOutcome::Refused)

@@ -19,6 +19,27 @@
 
 namespace {
 
+// Each iteration: the measurement block (51 registers from 0) asked for and decoded; `expected`
+// bytes of reply, 0 for a whole frame.
+void ReadMeasuresEachIteration(benchmark::State& state, NetworkPort& port, int expected)
+{
+    const MeterProtocol meter;
+    const CommProtocol& codec = meter;
+    Byte request[kMaxFrame];
+    Byte reply[300];
+    int regs[kMaxReadRegs];
+    const int len = codec.BuildReadRegs(request, 1, 0, 51);
+    for (auto _ : state) {
+        port.Write(request, len);
+        const int got = port.ReadFrame(reply, sizeof reply, expected, 2000);
+        if (!codec.CheckReadRegsReply(reply, got, regs, kMaxReadRegs)) {
+            state.SkipWithError("no reply");
+            break;
+        }
+        benchmark::DoNotOptimize(regs);
+    }
+}
+
 void ReadBlock(benchmark::State& state, NetworkPort::Framing framing,
                TcpGateway::Framing gatewayFraming)
 {
@@ -32,21 +53,7 @@ void ReadBlock(benchmark::State& state, NetworkPort::Framing framing,
     }
     NetworkPort port;
     port.Open("127.0.0.1", gateway.Port(), framing);
-    const MeterProtocol meter;
-    const CommProtocol& codec = meter;
-    Byte request[kMaxFrame];
-    Byte reply[300];
-    int regs[kMaxReadRegs];
-    const int len = codec.BuildReadRegs(request, 1, 0, 51);
-    for (auto _ : state) {
-        port.Write(request, len);
-        const int got = port.ReadFrame(reply, sizeof reply, 5 + 102, 2000);
-        if (!codec.CheckReadRegsReply(reply, got, regs, kMaxReadRegs)) {
-            state.SkipWithError("no reply");
-            break;
-        }
-        benchmark::DoNotOptimize(regs);
-    }
+    ReadMeasuresEachIteration(state, port, 5 + 102);
 }
 
 void BM_MeasureBlockModbusTcp(benchmark::State& state)
@@ -88,21 +95,7 @@ void BM_MeasureBlockModbusTcpNetworkOnly(benchmark::State& state)
     {
         NetworkPort port;
         port.Open("127.0.0.1", ntohs(addr.sin_port), NetworkPort::Framing::ModbusTcp);
-        const MeterProtocol meter;
-        const CommProtocol& codec = meter;
-        Byte request[kMaxFrame];
-        Byte reply[300];
-        int regs[kMaxReadRegs];
-        const int len = codec.BuildReadRegs(request, 1, 0, 51);
-        for (auto _ : state) {
-            port.Write(request, len);
-            const int got = port.ReadFrame(reply, sizeof reply, 0, 2000);
-            if (!codec.CheckReadRegsReply(reply, got, regs, kMaxReadRegs)) {
-                state.SkipWithError("no reply");
-                break;
-            }
-            benchmark::DoNotOptimize(regs);
-        }
+        ReadMeasuresEachIteration(state, port, 0);
     }
     server.join();
     ::close(listener);

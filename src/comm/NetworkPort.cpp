@@ -1,6 +1,7 @@
 #include "NetworkPort.h"
 
 #include "ConnectionTexts.h"
+#include "Deadline.h"
 #include "MbapFrame.h"
 
 #include <algorithm>
@@ -15,13 +16,6 @@ using Clock = std::chrono::steady_clock;
 // without a byte ends it.
 constexpr int kQuietMs = 20;
 constexpr int kSendTimeoutMs = 2000;
-
-int MsLeft(Clock::time_point deadline)
-{
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
 
 } // namespace
 

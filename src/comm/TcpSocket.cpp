@@ -1,5 +1,7 @@
 #include "TcpSocket.h"
 
+#include "Deadline.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -15,13 +17,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int MsLeft(Clock::time_point deadline)
-{
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
 
 // Waits for the events on fd until the deadline; poll restarts after a signal.
 int PollUntil(int fd, short events, Clock::time_point deadline, short* revents)

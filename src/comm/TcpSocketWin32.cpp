@@ -1,5 +1,7 @@
 #include "TcpSocket.h"
 
+#include "Deadline.h"
+
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -8,13 +10,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int MsLeft(Clock::time_point deadline)
-{
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
 
 // Winsock must be started once per process before the first socket.
 bool StartWinsock()

@@ -135,6 +135,15 @@ std::optional<std::string> ApplyAssignment(const SettingBlock& block, FieldValue
     return Apply(block, values, Trim(assignment.substr(0, eq)), assignment.substr(eq + 1));
 }
 
+std::optional<std::string> ApplyAssignments(const SettingBlock& block, FieldValues& values,
+                                            const std::vector<std::string>& assignments)
+{
+    for (const std::string& a : assignments)
+        if (auto error = ApplyAssignment(block, values, a))
+            return error;
+    return std::nullopt;
+}
+
 std::vector<std::pair<std::string, std::string>> DecodedLines(const SettingBlock& block,
                                                               std::span<const int> regs)
 {

@@ -41,6 +41,10 @@ std::optional<std::string> Apply(const SettingBlock& block, FieldValues& values,
 std::optional<std::string> ApplyAssignment(const SettingBlock& block, FieldValues& values,
                                            std::string_view assignment);
 
+// Every "key=value" in turn; the first error text, if any (the values applied before it stay).
+std::optional<std::string> ApplyAssignments(const SettingBlock& block, FieldValues& values,
+                                            const std::vector<std::string>& assignments);
+
 // The block decoded from a read, as (key, text) in field order: a text field as the form shows
 // it ("220.00V", "5s"), a combo as its option text, "数据有误" for a code outside the list;
 // surrounding blanks trimmed. Empty when regs holds fewer than the block's registers.
