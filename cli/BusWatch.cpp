@@ -1,19 +1,17 @@
 #include "AddressList.h"
+#include "BusMqtt.h"
 #include "BusPoller.h"
 #include "CommandSupport.h"
 #include "Commands.h"
-#include "MqttTopics.h"
+#include "CsvLog.h"
 #include "Timestamp.h"
 #include "ValueOutput.h"
 #include "WatchLoop.h"
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
-
-#ifdef KRV68_HAVE_MQTT
-#include "MqttPublisher.h"
-#endif
 
 namespace {
 
@@ -25,16 +23,21 @@ nlohmann::ordered_json JsonRow(const std::string& block, const std::string& time
     return row;
 }
 
-void PutReading(const GlobalOptions& options, const std::string& block, const std::string& time,
-                const BusPoller::Reading& reading, const Streams& io)
+// kExitOk, or the code to end with.
+int PutReading(const GlobalOptions& options, const std::string& block, const std::string& time,
+               const BusPoller::Reading& reading, CsvLog* csv, const Streams& io)
 {
-    if (options.json) {
+    if (csv != nullptr) {
+        if (!csv->Append(time, reading.values, reading.address))
+            return Fail(io, kExitFailed, "can't write " + csv->Path());
+    } else if (options.json) {
         io.out << JsonRow(block, time, reading).dump() << '\n' << std::flush;
     } else {
         io.out << "device " << reading.address << ' ' << ValueOutput::TextRow(time, reading.values)
                << '\n'
                << std::flush;
     }
+    return kExitOk;
 }
 
 } // namespace
@@ -47,7 +50,9 @@ int RunBusWatch(const GlobalOptions& options, const WatchOptions& watch, const S
             return Fail(io, kExitRefused, *refusal);
     if (addresses.empty())
         addresses.push_back(options.link.address);
-    if (addresses.size() == 1 && watch.mqtt.empty()) {
+    if (watch.discoveryRemove)
+        return RunDiscoveryRemove(options, addresses, watch.mqtt, watch.topic, io);
+    if (addresses.size() == 1 && watch.mqtt.empty() && !watch.discovery) {
         GlobalOptions one = options;
         one.link.address = addresses.front();
         WatchOptions single = watch;
@@ -57,30 +62,16 @@ int RunBusWatch(const GlobalOptions& options, const WatchOptions& watch, const S
     const MonitorBlockInfo* info = FindMonitorBlock(watch.block);
     if (info == nullptr)
         return Fail(io, kExitRefused, "unknown block '" + watch.block + "'");
-    if (!watch.csv.empty())
-        return Fail(io, kExitRefused, "--csv logs one meter: give one address, or use --json");
-    const std::string pattern = watch.topic.empty() ? kDefaultTopicPattern : watch.topic;
-    std::optional<BrokerAddress> broker;
-    if (!watch.mqtt.empty()) {
-        std::string error;
-        broker = ParseBrokerAddress(watch.mqtt, &error);
-        if (!broker)
-            return Fail(io, kExitRefused, error);
-        if (const auto refusal = CheckTopicPattern(pattern))
-            return Fail(io, kExitRefused, *refusal);
+    BusMqtt mqtt;
+    if (const int code = mqtt.Start({watch.mqtt, watch.topic, watch.discovery, {watch.block}}, io);
+        code != kExitOk)
+        return code;
+    std::optional<CsvLog> csv;
+    if (!watch.csv.empty()) {
+        csv.emplace(watch.csv, io.out, true);
+        if (const auto error = csv->Open(MonitorReader::Template(info->block)))
+            return Fail(io, kExitRefused, *error);
     }
-#ifdef KRV68_HAVE_MQTT
-    std::unique_ptr<MqttPublisher> publisher;
-    if (broker) {
-        publisher = std::make_unique<MqttPublisher>(*broker, pattern);
-        if (const auto error = publisher->Start())
-            return Fail(io, kExitFailed, *error);
-    }
-#else
-    if (broker)
-        return Fail(io, kExitRefused,
-                    "this krv68ctl was built without MQTT: --mqtt is not available");
-#endif
     GlobalOptions busOptions = options;
     // A silent meter costs one reply window a round, not the others' turns.
     if (!options.retriesGiven && addresses.size() > 1)
@@ -93,40 +84,56 @@ int RunBusWatch(const GlobalOptions& options, const WatchOptions& watch, const S
 
     BusPoller poller(*link, info->block, addresses);
     std::vector<BusPoller::Reading> readings;
+    std::map<int, bool> identified; // discovery reads each meter's identity once
     int failures = 0;
     const auto poll = [&]() -> WatchLoop::Step {
         const BusPoller::RoundEnd end = poller.Round(&readings);
         for (const BusPoller::Reading& reading : readings) {
-#ifdef KRV68_HAVE_MQTT
-            if (publisher)
-                publisher->SetAvailable(reading.address, reading.ok);
-#endif
+            mqtt.Available(reading.address, reading.ok);
             if (reading.ok) {
                 const std::string time = IsoLocalTime(std::chrono::system_clock::now());
-                PutReading(options, watch.block, time, reading, io);
-#ifdef KRV68_HAVE_MQTT
-                if (publisher)
-                    publisher->Publish(reading.address, watch.block,
-                                       JsonRow(watch.block, time, reading).dump());
-#endif
+                if (const int put = PutReading(options, watch.block, time, reading,
+                                               csv ? &*csv : nullptr, io);
+                    put != kExitOk)
+                    return {put};
+                mqtt.Reading(reading.address, watch.block,
+                             JsonRow(watch.block, time, reading).dump());
             } else {
                 ++failures;
                 Fail(io, kExitFailed, reading.failure);
             }
         }
-        return {kExitOk, end == BusPoller::RoundEnd::LinkLost};
+        if (end == BusPoller::RoundEnd::LinkLost)
+            return {kExitOk, true};
+        if (mqtt.WantsIdentity())
+            for (const BusPoller::Reading& reading : readings) {
+                if (!reading.ok || identified[reading.address])
+                    continue;
+                if (const auto identity = ReadMeterIdentity(*link, reading.address)) {
+                    identified[reading.address] = true;
+                    mqtt.Identified(reading.address, *identity);
+                }
+            }
+        mqtt.Tell(io);
+        return {kExitOk, false};
     };
     const auto gap = [&](const std::string& time) {
-#ifdef KRV68_HAVE_MQTT
         // No meter on the line can answer until the port is back.
-        if (publisher)
-            for (int address : addresses)
-                publisher->SetAvailable(address, false);
-#endif
-        io.out << LinkGapLine(options.json, time, link->Settings().port) << '\n' << std::flush;
+        for (int address : addresses)
+            mqtt.Available(address, false);
+        mqtt.Tell(io);
+        if (csv) {
+            if (!csv->AppendGap(time))
+                return Fail(io, kExitFailed, "can't write " + csv->Path());
+        } else {
+            io.out << LinkGapLine(options.json, time, link->Settings().port) << '\n'
+                   << std::flush;
+        }
         return kExitOk;
     };
-    if (code = WatchLoop(*link, io, intervalMs, watch.count).Run(poll, gap); code != kExitOk)
+    code = WatchLoop(*link, io, intervalMs, watch.count).Run(poll, gap);
+    mqtt.Tell(io);
+    if (code != kExitOk)
         return code;
     return failures > 0 ? kExitFailed : kExitOk;
 }

@@ -6,6 +6,7 @@
 #include "FactoryCli.h"
 #include "MonitorBlocks.h"
 #include "NetworkPort.h"
+#include "ServeCli.h"
 #include "SettingGroups.h"
 
 #include <CLI/CLI.hpp>
@@ -64,7 +65,7 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions& o, std::string& addresses)
     app.add_option("--baud", o.link.baud, "Line rate (default 9600)")
         ->check(CLI::IsMember({2400u, 4800u, 9600u}));
     app.add_option("--addr", addresses,
-                   "Device address, 1-247 (default 1); for watch a list, e.g. 1,2,5-7")
+                   "Device address, 1-247 (default 1); for watch and serve a list, e.g. 1,2,5-7")
         ->check(DeviceAddresses());
     app.add_option("--timeout", o.link.timeoutMs,
                    "Milliseconds to wait for a reply to begin (default 500, network 1000; "
@@ -136,6 +137,13 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
                          "Publish each reading as JSON to the MQTT broker at HOST[:PORT]");
     watchCmd->add_option("--topic", watch.topic,
                          "Topic pattern for --mqtt (default krv68/{address}/{block})");
+    watchCmd->add_flag("--discovery", watch.discovery,
+                       "Announce the meters to Home Assistant (MQTT discovery)");
+    watchCmd->add_flag("--discovery-remove", watch.discoveryRemove,
+                       "Remove the meters' Home Assistant discovery configs, then end");
+
+    ServeOptions serve;
+    CLI::App* serveCmd = AddServeCommand(app, serve);
 
     std::vector<std::string> assignments;
     CLI::App* set = app.add_subcommand("set", "Check and write parameters, then read them back");
@@ -186,10 +194,13 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
     if (!addresses.empty()) {
         std::vector<int> list;
         ParseAddressList(addresses, &list); // checked while parsing
-        if (list.size() > 1 && !app.got_subcommand(watchCmd))
-            return Fail(io, kExitRefused, "--addr takes a list of addresses for watch only");
+        if (list.size() > 1 && !app.got_subcommand(watchCmd) && !app.got_subcommand(serveCmd))
+            return Fail(io, kExitRefused,
+                        "--addr takes a list of addresses for watch and serve only");
         if (list.size() > 1 && watch.addresses.empty())
             watch.addresses = addresses;
+        if (list.size() > 1 && serve.addresses.empty())
+            serve.addresses = addresses;
         o.link.address = list.front();
     }
     o.retriesGiven = app.count("--retries") > 0;
@@ -201,8 +212,12 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
     if (app.got_subcommand(read))
         return RunRead(o, block, io);
     if (app.got_subcommand(watchCmd))
-        return watch.addresses.empty() && watch.mqtt.empty() ? RunWatch(o, watch, io)
-                                                             : RunBusWatch(o, watch, io);
+        return watch.addresses.empty() && watch.mqtt.empty() && !watch.discovery &&
+                       !watch.discoveryRemove
+                   ? RunWatch(o, watch, io)
+                   : RunBusWatch(o, watch, io);
+    if (app.got_subcommand(serveCmd))
+        return RunServe(o, serve, io);
     if (app.got_subcommand(set))
         return RunSet(o, block, assignments, io);
     if (app.got_subcommand(clear))

@@ -39,11 +39,33 @@ struct WatchOptions
     std::string addresses; // "1,2,5-7": several meters on the line, in turn; "": --addr
     std::string mqtt;      // HOST[:PORT] of a broker to publish each reading to; "": none
     std::string topic;     // the topic pattern; "": krv68/{address}/{block}
+    bool discovery = false;       // Home Assistant discovery configs for the meters
+    bool discoveryRemove = false; // empty the meters' discovery configs, then end
 };
 int RunWatch(const GlobalOptions& options, const WatchOptions& watch, const Streams& io);
 // watch over the meters of watch.addresses, one round after the other; each reading names
 // its meter. --count counts rounds.
 int RunBusWatch(const GlobalOptions& options, const WatchOptions& watch, const Streams& io);
+
+struct ServeOptions
+{
+    std::string addresses;                // as for watch; "": --addr
+    std::string listen = "127.0.0.1:8068"; // HOST:PORT of the web server
+    std::string blocks = "measure,energy"; // the blocks polled each round
+    int intervalMs = 1000;                 // from one round to the next
+    std::string mqtt;                      // as for watch
+    std::string topic;
+    bool discovery = false;
+    bool discoveryRemove = false;
+};
+// Polls the meters of serve.addresses and serves their readings over HTTP (a live page, a
+// JSON API, Prometheus metrics) until Ctrl+C; optionally publishes them over MQTT as watch does.
+int RunServe(const GlobalOptions& options, const ServeOptions& serve, const Streams& io);
+
+// Reads each meter's serial number and empties its retained Home Assistant discovery configs
+// on the broker.
+int RunDiscoveryRemove(const GlobalOptions& options, const std::vector<int>& addresses,
+                       const std::string& broker, const std::string& pattern, const Streams& io);
 
 int RunSet(const GlobalOptions& options, const std::string& group,
            const std::vector<std::string>& assignments, const Streams& io);

@@ -39,14 +39,14 @@ FileState Inspect(const std::string& path)
 
 } // namespace
 
-CsvLog::CsvLog(std::string path, std::ostream& console)
-    : m_path(std::move(path)), m_console(console)
+CsvLog::CsvLog(std::string path, std::ostream& console, bool deviceColumn)
+    : m_path(std::move(path)), m_console(console), m_deviceColumn(deviceColumn)
 {
 }
 
-std::string CsvLog::Header(const std::vector<DecodedValue>& values)
+std::string CsvLog::Header(const std::vector<DecodedValue>& values, bool deviceColumn)
 {
-    std::string line = "time";
+    std::string line = deviceColumn ? "time,device" : "time";
     for (const DecodedValue& v : values)
         line += ',' + v.name + (v.unit.empty() ? "" : " (" + v.unit + ")");
     return line;
@@ -63,7 +63,7 @@ std::string CsvLog::Row(const std::string& time, const std::vector<DecodedValue>
 std::optional<std::string> CsvLog::Open(const std::vector<DecodedValue>& columns)
 {
     m_columns = columns.size();
-    const std::string header = Header(columns);
+    const std::string header = Header(columns, m_deviceColumn);
     if (m_path == "-") {
         m_console << header << '\n' << std::flush;
         return std::nullopt;
@@ -87,17 +87,20 @@ std::optional<std::string> CsvLog::Open(const std::vector<DecodedValue>& columns
 bool CsvLog::AppendGap(const std::string& time)
 {
     std::ostream& out = Stream();
-    out << time << std::string(m_columns, ',') << '\n';
+    out << time << std::string(m_columns + (m_deviceColumn ? 1 : 0), ',') << '\n';
     out.flush();
     return static_cast<bool>(out);
 }
 
-bool CsvLog::Append(const std::string& time, const std::vector<DecodedValue>& values)
+bool CsvLog::Append(const std::string& time, const std::vector<DecodedValue>& values, int device)
 {
     if (values.size() != m_columns)
         return false;
     std::ostream& out = Stream();
-    out << Row(time, values) << '\n';
+    if (m_deviceColumn)
+        out << time << ',' << device << Row("", values) << '\n';
+    else
+        out << Row(time, values) << '\n';
     out.flush();
     return static_cast<bool>(out);
 }

@@ -1,7 +1,8 @@
 // watch --mqtt against a real mosquitto broker on loopback, started by the test, with a
 // libmosquitto subscriber that checks topics and payloads.
 
-#include "CliTestSupport.h"
+#include "ChildProcess.h"
+#include "MqttBroker.h"
 #include "MqttTopics.h"
 
 #include <mosquitto.h>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -20,150 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-bool Accepts(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<std::uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// A mosquitto of our own on a loopback port.
-class Broker
-{
-public:
-    explicit Broker(const TempDir& dir)
-        : m_port(static_cast<int>(FreeLoopbackPort())), m_config(dir.File("broker.conf")),
-          m_log(dir.File("broker.log"))
-    {
-        std::ofstream(m_config) << "listener " << m_port << " 127.0.0.1\nallow_anonymous true\n";
-    }
-    ~Broker() { Stop(); }
-
-    bool Start()
-    {
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            const int log = ::open(m_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(log, STDOUT_FILENO);
-            ::dup2(log, STDERR_FILENO);
-            ::execl(MOSQUITTO_PATH, "mosquitto", "-c", m_config.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        return m_pid > 0 && WaitUntil([this] { return Accepts(m_port); }, 10000);
-    }
-
-    void Stop()
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGTERM);
-        if (!WaitUntil([this] { return ::waitpid(m_pid, nullptr, WNOHANG) == m_pid; }, 5000)) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        m_pid = -1;
-    }
-
-    int Port() const { return m_port; }
-
-private:
-    int m_port;
-    std::string m_config;
-    std::string m_log; // the broker's own messages, out of the test's output
-    pid_t m_pid = -1;
-};
-
-struct Message
-{
-    std::string topic;
-    std::string payload;
-};
-
-// Subscribes to everything under krv68/ and keeps what arrives; resubscribes on reconnect.
-class Subscriber
-{
-public:
-    explicit Subscriber(int port)
-    {
-        mosquitto_lib_init();
-        m_client = mosquitto_new(nullptr, true, this);
-        mosquitto_connect_callback_set(m_client, [](mosquitto* client, void*, int rc) {
-            if (rc == 0)
-                mosquitto_subscribe(client, nullptr, "krv68/#", 1);
-        });
-        mosquitto_subscribe_callback_set(m_client,
-                                         [](mosquitto*, void* self, int, int, const int*) {
-                                             static_cast<Subscriber*>(self)->m_subscribed = true;
-                                         });
-        mosquitto_message_callback_set(
-            m_client, [](mosquitto*, void* self, const mosquitto_message* m) {
-                auto* s = static_cast<Subscriber*>(self);
-                std::lock_guard lock(s->m_mutex);
-                s->m_messages.push_back(
-                    {m->topic, std::string(static_cast<const char*>(m->payload),
-                                           static_cast<std::size_t>(m->payloadlen))});
-            });
-        mosquitto_reconnect_delay_set(m_client, 1, 1, false);
-        m_connected = mosquitto_connect(m_client, "127.0.0.1", port, 30) == MOSQ_ERR_SUCCESS &&
-                      mosquitto_loop_start(m_client) == MOSQ_ERR_SUCCESS;
-    }
-    ~Subscriber()
-    {
-        mosquitto_disconnect(m_client);
-        mosquitto_loop_stop(m_client, true);
-        mosquitto_destroy(m_client);
-        mosquitto_lib_cleanup();
-    }
-
-    bool Ready() const
-    {
-        return m_connected && WaitUntil([this] { return m_subscribed.load(); }, 10000);
-    }
-    std::vector<Message> Messages() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_messages;
-    }
-    void Clear()
-    {
-        std::lock_guard lock(m_mutex);
-        m_messages.clear();
-    }
-    // The payloads on `topic`, in arrival order.
-    std::vector<std::string> On(const std::string& topic) const
-    {
-        std::vector<std::string> payloads;
-        for (const Message& m : Messages())
-            if (m.topic == topic)
-                payloads.push_back(m.payload);
-        return payloads;
-    }
-
-private:
-    mosquitto* m_client;
-    bool m_connected = false;
-    std::atomic<bool> m_subscribed{false};
-    mutable std::mutex m_mutex;
-    std::vector<Message> m_messages;
-};
 
 class MqttWatchTest : public CliSimTest
 {
@@ -180,7 +38,7 @@ protected:
         ASSERT_TRUE(m_subscriber->Ready());
     }
 
-    std::string Broker() const { return "127.0.0.1:" + std::to_string(m_broker.Port()); }
+    std::string Broker() const { return m_broker.Address(); }
 
     TempDir m_dir;
     ::Broker m_broker{m_dir};
@@ -199,7 +57,7 @@ TEST_F(MqttWatchTest, ReadingsAndAvailabilityReachASubscriber)
                     "--count", "2", "--interval", "0", "--mqtt", Broker()});
     EXPECT_EQ(r.code, 1) << r.err; // meter 3 is silent
     Subscriber& s = *m_subscriber;
-    ASSERT_TRUE(WaitUntil([&] { return s.On("krv68/publisher/availability").size() >= 2; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return s.On("krv68/publisher/availability").size() >= 2; }, 10000));
     EXPECT_EQ(s.On("krv68/publisher/availability"),
               (std::vector<std::string>{"online", "offline"}));
 
@@ -216,15 +74,18 @@ TEST_F(MqttWatchTest, ReadingsAndAvailabilityReachASubscriber)
     EXPECT_DOUBLE_EQ(first["values"][0]["value"].get<double>(), 230.15);
     EXPECT_EQ(VaText(two[1]), "221.50V");
     EXPECT_TRUE(s.On("krv68/3/measure").empty());
-    // Availability is published when it changes, not every round.
-    EXPECT_EQ(s.On("krv68/1/availability"), std::vector<std::string>{"online"});
+    // Availability is published when it changes, not every round; a clean end takes every
+    // meter that was online offline.
+    EXPECT_EQ(s.On("krv68/1/availability"), (std::vector<std::string>{"online", "offline"}));
     EXPECT_EQ(s.On("krv68/3/availability"), std::vector<std::string>{"offline"});
 
-    // Retained: a late subscriber still learns who is there.
+    // Retained: a late subscriber learns that nobody is publishing any more.
     Subscriber late(m_broker.Port());
     ASSERT_TRUE(late.Ready());
-    ASSERT_TRUE(WaitUntil([&] { return late.On("krv68/3/availability").size() == 1; }, 10000));
-    EXPECT_EQ(late.On("krv68/2/availability"), std::vector<std::string>{"online"});
+    ASSERT_TRUE(WaitFor([&] { return late.On("krv68/3/availability").size() == 1; }, 10000));
+    for (const char* topic : {"krv68/1/availability", "krv68/2/availability",
+                              "krv68/publisher/availability"})
+        EXPECT_EQ(late.On(topic), std::vector<std::string>{"offline"}) << topic;
     EXPECT_TRUE(late.On("krv68/2/measure").empty());
 }
 
@@ -236,12 +97,12 @@ TEST_F(MqttWatchTest, PublishingResumesAfterTheBrokerRestarts)
                              "2", "--count", "600", "--interval", "100", "--mqtt", Broker()});
     });
     Subscriber& s = *m_subscriber;
-    const bool running = WaitUntil([&] { return !s.On("krv68/2/measure").empty(); }, 15000);
+    const bool running = WaitFor([&] { return !s.On("krv68/2/measure").empty(); }, 15000);
     if (running) {
         m_broker.Stop();
         s.Clear();
         EXPECT_TRUE(m_broker.Start());
-        EXPECT_TRUE(WaitUntil([&] { return !s.On("krv68/2/measure").empty(); }, 30000));
+        EXPECT_TRUE(WaitFor([&] { return !s.On("krv68/2/measure").empty(); }, 30000));
         EXPECT_EQ(VaText(s.On("krv68/2/measure").back()), "221.50V");
         // Reconnected: the publisher and the meter are announced again.
         EXPECT_EQ(s.On("krv68/publisher/availability").front(), "online");
@@ -250,6 +111,70 @@ TEST_F(MqttWatchTest, PublishingResumesAfterTheBrokerRestarts)
     watch.join();
     ASSERT_TRUE(running) << result.err;
     EXPECT_EQ(result.code, 0) << result.err;
+    // The loss and the recovery are told, with the broker's address and the reason.
+    const std::string where = "MQTT broker at " + Broker();
+    EXPECT_NE(result.err.find("krv68ctl: lost the connection to the " + where + ": "),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("krv68ctl: connected to the " + where + " again"),
+              std::string::npos)
+        << result.err;
+    // Every reading was printed meanwhile: polling never waited for the broker.
+    EXPECT_GT(Lines(result.out).size(), 5u);
+}
+
+// A broker that refuses the client, or none at all: the reason on standard error, tried again
+// with a pause, while every reading is still printed.
+TEST(MqttFailureTest, ARefusingOrMissingBrokerIsToldWhilePollingGoesOn)
+{
+    TempDir dir;
+    Broker refusing(dir, false);
+    ASSERT_TRUE(refusing.Start());
+    const std::string nobody = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    MeterSimulator sim;
+    ASSERT_TRUE(sim.Start());
+    const struct
+    {
+        std::string broker;
+        std::string message;
+    } cases[] = {
+        {refusing.Address(), "the MQTT broker at " + refusing.Address() +
+                                 " refused the connection: Connection Refused: not authorised."},
+        {nobody, "can't reach the MQTT broker at " + nobody + ": Connection refused"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = RunCommand({"--port", sim.PortPath(), "--timeout", "1000", "watch",
+                                        "measure", "--addr", "1", "--count", "6", "--interval",
+                                        "400", "--mqtt", c.broker});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(Lines(r.out).size(), 6u) << r.out;
+        EXPECT_NE(r.err.find("krv68ctl: " + c.message + "; trying again in 1 s"),
+                  std::string::npos)
+            << r.err;
+        // A second attempt after the pause: told again, with a longer pause.
+        EXPECT_NE(r.err.find("; trying again in 2 s"), std::string::npos) << r.err;
+    }
+}
+
+// The publisher killed: the broker publishes its last will, so the publisher reads offline.
+TEST_F(MqttWatchTest, TheLastWillMarksAKilledPublisherOffline)
+{
+    Child watch({"--port", Port(), "--timeout", "1000", "watch", "measure", "--addr", "2",
+                 "--interval", "100", "--mqtt", Broker()},
+                m_dir);
+    ASSERT_TRUE(watch.Started());
+    Subscriber& s = *m_subscriber;
+    ASSERT_TRUE(WaitFor([&] { return !s.On("krv68/2/measure").empty(); }, 15000)) << watch.Err();
+    watch.Signal(SIGKILL);
+    watch.Wait();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const auto states = s.On("krv68/publisher/availability");
+            return !states.empty() && states.back() == "offline";
+        },
+        10000));
+    EXPECT_EQ(s.On("krv68/publisher/availability"),
+              (std::vector<std::string>{"online", "offline"}));
 }
 
 // While the line is lost no meter on it can answer: each is marked offline once, and online
@@ -269,7 +194,7 @@ TEST_F(MqttWatchTest, ALostLinkTakesEveryMeterOfflineUntilItIsBack)
     // Both meters' availability is `state` now (it is published again on each reconnection
     // to the broker, so only the latest counts).
     const auto both = [&](const std::string& state) {
-        return WaitUntil(
+        return WaitFor(
             [&] {
                 const auto one = s.On("krv68/1/availability");
                 const auto two = s.On("krv68/2/availability");
@@ -284,7 +209,7 @@ TEST_F(MqttWatchTest, ALostLinkTakesEveryMeterOfflineUntilItIsBack)
         EXPECT_TRUE(m_sim.Start());
         EXPECT_TRUE(both("online"));
         const std::size_t before = s.On("krv68/2/measure").size();
-        EXPECT_TRUE(WaitUntil([&] { return s.On("krv68/2/measure").size() > before; }, 30000));
+        EXPECT_TRUE(WaitFor([&] { return s.On("krv68/2/measure").size() > before; }, 30000));
     }
     std::raise(SIGTERM); // the watch ends cleanly on its stop request
     watch.join();
@@ -314,6 +239,95 @@ TEST(MqttTopicsTest, PatternsAndBrokerAddresses)
     EXPECT_EQ(withPort->port, 8883);
     for (const char* bad : {"", ":1883", "host:", "host:0", "host:65536", "host:12x"})
         EXPECT_FALSE(ParseBrokerAddress(bad, &error)) << bad;
+}
+
+} // namespace
+
+namespace {
+
+// The retained discovery configs a subscriber that comes now is given, by topic.
+std::map<std::string, nlohmann::json> RetainedConfigs(int port)
+{
+    Subscriber late(port, "homeassistant/#");
+    std::map<std::string, nlohmann::json> configs;
+    if (!late.Ready())
+        return configs;
+    // Retained messages arrive right after the subscription; give them a moment.
+    WaitFor([&] { return false; }, 500);
+    for (const Message& m : late.Messages())
+        if (m.retained && !m.payload.empty())
+            configs[m.topic] = nlohmann::json::parse(m.payload);
+    return configs;
+}
+
+long long Serial(const MeterSimulator& sim, int address)
+{
+    const std::vector<int> id = sim.RegistersAt(address, 9000, 2);
+    return static_cast<long long>(id[0]) | (static_cast<long long>(id[1]) << 16);
+}
+
+TEST_F(MqttWatchTest, DiscoveryAnnouncesEachMetersSensorsAndRemovesThem)
+{
+    for (const char* block : {"measure", "energy"}) {
+        const CliResult r = RunCommand({"--port", Port(), "--timeout", "1000", "watch", block,
+                                        "--addr", "1,2", "--count", "1", "--mqtt", Broker(),
+                                        "--discovery"});
+        ASSERT_EQ(r.code, 0) << r.err;
+    }
+    const auto configs = RetainedConfigs(m_broker.Port());
+    // Per meter: 6 voltages, 4 currents, frequency, 4 powers, 4 power factors, 2 energies.
+    EXPECT_EQ(configs.size(), 2u * 21u);
+
+    const long long serial = Serial(m_sim, 2);
+    const std::string id = "krv68_" + std::to_string(serial);
+    const struct
+    {
+        const char* quantity;
+        const char* block;
+        const char* deviceClass;
+        const char* unit;
+        const char* stateClass;
+    } cases[] = {
+        {"va", "measure", "voltage", "V", "measurement"},
+        {"ic", "measure", "current", "A", "measurement"},
+        {"ptot", "measure", "power", "W", "measurement"},
+        {"pftot", "measure", "power_factor", nullptr, "measurement"},
+        {"f", "measure", "frequency", "Hz", "measurement"},
+        {"epimp", "energy", "energy", "kWh", "total_increasing"},
+    };
+    for (const auto& c : cases) {
+        const std::string topic = "homeassistant/sensor/" + id + "_" + c.quantity + "/config";
+        ASSERT_EQ(configs.count(topic), 1u) << topic;
+        const nlohmann::json& config = configs.at(topic);
+        EXPECT_EQ(config["unique_id"], id + "_" + c.quantity);
+        EXPECT_EQ(config["state_topic"], std::string("krv68/2/") + c.block);
+        EXPECT_EQ(config["device_class"], c.deviceClass);
+        EXPECT_EQ(config["state_class"], c.stateClass);
+        if (c.unit != nullptr)
+            EXPECT_EQ(config["unit_of_measurement"], c.unit);
+        else
+            EXPECT_FALSE(config.contains("unit_of_measurement"));
+        EXPECT_EQ(config["availability"][0]["topic"], "krv68/2/availability");
+        EXPECT_EQ(config["availability"][1]["topic"], "krv68/publisher/availability");
+        EXPECT_EQ(config["availability_mode"], "all");
+        EXPECT_EQ(config["device"]["serial_number"], std::to_string(serial));
+        EXPECT_EQ(config["device"]["model"], "KRV68");
+        EXPECT_EQ(config["device"]["identifiers"][0], id);
+        const std::vector<int> versions = m_sim.RegistersAt(2, 9004, 2);
+        EXPECT_EQ(config["device"]["sw_version"], std::to_string(versions[0]));
+        EXPECT_EQ(config["device"]["hw_version"], std::to_string(versions[1]));
+    }
+    // Meter 1 has its own device and topics.
+    EXPECT_EQ(configs.count("homeassistant/sensor/krv68_" + std::to_string(Serial(m_sim, 1)) +
+                            "_va/config"),
+              1u);
+
+    const CliResult removed = RunCommand({"--port", Port(), "--timeout", "1000", "watch",
+                                          "measure", "--addr", "1,2", "--mqtt", Broker(),
+                                          "--discovery-remove"});
+    ASSERT_EQ(removed.code, 0) << removed.err;
+    EXPECT_EQ(Lines(removed.out).size(), 2u) << removed.out;
+    EXPECT_TRUE(RetainedConfigs(m_broker.Port()).empty());
 }
 
 } // namespace

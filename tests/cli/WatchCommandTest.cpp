@@ -5,9 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -207,7 +209,18 @@ protected:
         m_sim.SetRegister(0, 23015);      // Va of meter 1: 230.15 V
         m_sim.SetRegisterAt(2, 0, 22150); // Va of meter 2: 221.50 V
     }
+
+    TempDir m_dir;
 };
+
+std::vector<std::string> Split(const std::string& row)
+{
+    std::vector<std::string> cells;
+    std::istringstream in(row);
+    for (std::string cell; std::getline(in, cell, ',');)
+        cells.push_back(cell);
+    return cells;
+}
 
 TEST_F(BusWatchTest, PollsTheMetersInTurnAndRetriesTheSilentOneEveryRound)
 {
@@ -250,6 +263,35 @@ TEST_F(BusWatchTest, TextRowsNameTheirMeterAndTheGlobalAddrTakesTheList)
     EXPECT_NE(rows[1].find(" Va 230.15V "), std::string::npos) << rows[1];
 }
 
+// Each row names its meter in the device column; a silent meter writes no row, and the file
+// that already holds a one-meter log of the block is not mixed with the bus log.
+TEST_F(BusWatchTest, CsvOfSeveralMetersHasADeviceColumn)
+{
+    const std::string file = m_dir.File("bus.csv");
+    const CliResult r = RunFast(
+        {"watch", "measure", "--addr", "2,3,1", "--count", "2", "--interval", "0", "--csv", file});
+    EXPECT_EQ(r.code, 1) << r.err; // meter 3 is silent
+    const std::vector<std::string> rows = Lines(ReadFile(file));
+    ASSERT_EQ(rows.size(), 5u) << ReadFile(file);
+    EXPECT_EQ(rows[0].rfind("time,device,Va (V),Vb (V),", 0), 0u) << rows[0];
+    const std::size_t columns = std::count(rows[0].begin(), rows[0].end(), ',');
+    const char* devices[] = {"2", "1", "2", "1"};
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const auto cells = Split(rows[i]);
+        EXPECT_EQ(std::count(rows[i].begin(), rows[i].end(), ','), columns) << rows[i];
+        ASSERT_GE(cells.size(), 3u);
+        EXPECT_EQ(cells[1], devices[i - 1]) << rows[i];
+        EXPECT_EQ(cells[2], std::string(devices[i - 1]) == "2" ? "221.50" : "230.15") << rows[i];
+    }
+
+    const std::string single = m_dir.File("single.csv");
+    ASSERT_EQ(Run({"watch", "measure", "--count", "1", "--csv", single}).code, 0);
+    const CliResult mixed =
+        Run({"watch", "measure", "--addr", "1,2", "--count", "1", "--csv", single});
+    EXPECT_EQ(mixed.code, 2);
+    EXPECT_NE(mixed.err.find("holds other columns"), std::string::npos) << mixed.err;
+}
+
 TEST_F(BusWatchTest, BadListsAndListsForOtherCommandsSendNothing)
 {
     const struct
@@ -260,8 +302,11 @@ TEST_F(BusWatchTest, BadListsAndListsForOtherCommandsSendNothing)
         {{"watch", "measure", "--addr", "1,1"}, "device address 1 is listed twice"},
         {{"watch", "measure", "--addr", "5-3"}, "not a device address or range: '5-3'"},
         {{"watch", "measure", "--addr", "1,248"}, "not a device address or range: '248'"},
-        {{"watch", "measure", "--addr", "1,2", "--csv", "-"}, "--csv logs one meter"},
-        {{"--addr", "1,2", "read", "measure"}, "--addr takes a list of addresses for watch only"},
+        {{"--addr", "1,2", "read", "measure"},
+         "--addr takes a list of addresses for watch and serve only"},
+        {{"watch", "measure", "--addr", "1,2", "--discovery"}, "--discovery needs --mqtt"},
+        {{"watch", "measure", "--addr", "1,2", "--discovery-remove"},
+         "--discovery-remove needs --mqtt"},
         {{"--addr", "1,x", "watch", "measure"}, "not a device address or range: 'x'"},
     };
     for (const auto& c : cases) {
