@@ -25,11 +25,12 @@ main { display: grid; grid-template-columns: repeat(auto-fill, minmax(300px, 1fr
 .avail { font-weight: bold; padding: 0 0.4rem; border-radius: 4px; }
 .online .avail { background: #d7f0d9; color: #145a1c; }
 .offline .avail { background: #f7d6d6; color: #8a1111; }
-.offline table, .offline canvas { opacity: 0.35; }
-table { width: 100%; border-collapse: collapse; font-variant-numeric: tabular-nums; }
-td { padding: 0.1rem 0.2rem; }
-td.n { color: #555; font-size: 0.85rem; }
-td.v { text-align: right; font-size: 1rem; }
+.offline .vals, .offline canvas { opacity: 0.35; }
+.vals { display: grid; grid-template-columns: repeat(auto-fill, minmax(110px, 1fr));
+        gap: 0.25rem 0.6rem; font-variant-numeric: tabular-nums; }
+.q { display: flex; flex-direction: column; min-width: 0; }
+.q .n { color: #555; font-size: 0.75rem; }
+.q .v { font-size: 1.05rem; overflow-wrap: anywhere; }
 .time { font-size: 0.75rem; color: #666; margin-top: 0.3rem; }
 .chart { margin-top: 0.4rem; }
 .chart span { font-size: 0.75rem; color: #555; }
@@ -69,17 +70,16 @@ function card(m) {
   c.append(h);
   const ident = el("p", "ident", "");
   c.append(ident);
-  const t = el("table");
-  for (const row of ROWS) {
-    const tr = el("tr");
+  const t = el("div", "vals");
+  for (const row of ROWS)
     for (const name of row) {
-      tr.append(el("td", "n", name));
-      const v = el("td", "v", "–");
+      const q = el("div", "q");
+      q.append(el("span", "n", name));
+      const v = el("span", "v", "–");
       v.id = "m" + m.address + "-" + name;
-      tr.append(v);
+      q.append(v);
+      t.append(q);
     }
-    t.append(tr);
-  }
   c.append(t);
   const charts = [];
   for (const [title, names] of CHARTS) {

@@ -16,6 +16,8 @@ constexpr int kRetryMaxSeconds = 30;
 constexpr int kLoopWaitMs = 100;
 // How long the last messages may take to leave before the connection is closed.
 constexpr int kFlushMs = 2000;
+// How long the start waits for the first connection.
+constexpr int kFirstConnectMs = 2000;
 
 const char* const kOnline = "online";
 const char* const kOffline = "offline";
@@ -50,6 +52,9 @@ MqttPublisher::~MqttPublisher()
     if (m_client == nullptr)
         return;
     if (m_thread.joinable()) {
+        // Still connecting: what was queued for the broker (discovery configs) waits for it.
+        if (!m_connected && !m_failing)
+            Flush(kFlushMs);
         if (m_connected) {
             std::vector<int> meters;
             {
@@ -91,9 +96,17 @@ std::optional<std::string> MqttPublisher::Start()
     mosquitto_disconnect_callback_set(m_client, [](mosquitto*, void* self, int) {
         static_cast<MqttPublisher*>(self)->m_connected = false;
     });
+    mosquitto_publish_callback_set(m_client, [](mosquitto*, void* self, int) {
+        --static_cast<MqttPublisher*>(self)->m_unacked;
+    });
     // Publishing happens on the caller's thread, the network on ours.
     mosquitto_threaded_set(m_client, true);
     m_thread = std::thread([this] { Run(); });
+    // The first readings go out when the broker is there: wait (bounded) for the first
+    // attempt's outcome. Polling starts either way.
+    std::unique_lock lock(m_mutex);
+    m_wake.wait_for(lock, std::chrono::milliseconds(kFirstConnectMs),
+                    [this] { return m_connected || m_failing; });
     return std::nullopt;
 }
 
@@ -101,7 +114,6 @@ void MqttPublisher::Run()
 {
     int pause = kRetryMinSeconds;
     bool wasConnected = false;
-    bool failing = false; // a failure was told and no recovery yet
     while (!m_stopping) {
         m_refusal = 0;
         int rc = mosquitto_connect(m_client, m_broker.host.c_str(), m_broker.port,
@@ -112,9 +124,9 @@ void MqttPublisher::Run()
             if (m_connected && !wasConnected) {
                 wasConnected = true;
                 pause = kRetryMinSeconds;
-                if (failing)
+                if (m_failing)
                     Report("connected to the MQTT broker at " + Where() + " again");
-                failing = false;
+                m_failing = false;
             }
         }
         m_connected = false;
@@ -132,7 +144,11 @@ void MqttPublisher::Run()
         else
             Report("the MQTT broker at " + Where() + " closed the connection: " + Reason(rc) +
                    again);
-        failing = true;
+        {
+            std::lock_guard lock(m_mutex);
+            m_failing = true;
+        }
+        m_wake.notify_all();
         wasConnected = false;
         if (!Pause(pause))
             break;
@@ -152,9 +168,11 @@ void MqttPublisher::OnConnect(mosquitto*, void* self, int rc)
     {
         // Connected before the copy: what SetRetained adds after it is published by SetRetained.
         std::lock_guard lock(publisher->m_mutex);
+        publisher->m_unacked = 0; // what was in flight on a lost connection is not counted on
         publisher->m_connected = true;
         retained = publisher->m_retained;
     }
+    publisher->m_wake.notify_all();
     for (const auto& [topic, payload] : retained)
         publisher->PublishNow(topic, payload, true);
 }
@@ -180,7 +198,9 @@ std::vector<std::string> MqttPublisher::TakeMessages()
 bool MqttPublisher::Flush(int timeoutMs)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!m_connected || mosquitto_want_write(m_client)) {
+    // Retained messages (QoS 1) beyond the client's in-flight window wait in the library for
+    // acknowledgements, out of want_write's sight: they are counted until acknowledged.
+    while (!m_connected || mosquitto_want_write(m_client) || m_unacked > 0) {
         if (std::chrono::steady_clock::now() > until)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -190,8 +210,12 @@ bool MqttPublisher::Flush(int timeoutMs)
 
 void MqttPublisher::PublishNow(const std::string& topic, const std::string& payload, bool retain)
 {
-    mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()),
-                      payload.data(), retain ? 1 : 0, retain);
+    if (retain)
+        ++m_unacked;
+    if (mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                          payload.data(), retain ? 1 : 0, retain) != MOSQ_ERR_SUCCESS &&
+        retain)
+        --m_unacked;
 }
 
 void MqttPublisher::Publish(int address, const std::string& block, const std::string& payload)
