@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libmodbus-dev mbpoll
   libmosquitto-dev mosquitto mosquitto-clients
+  libcpp-httplib-dev prometheus chromium
   libcli11-dev nlohmann-json3-dev
   xvfb xauth x11-apps imagemagick xdotool
   fonts-noto-cjk fonts-dejavu-core
