@@ -92,8 +92,8 @@ int RunBusWatch(const GlobalOptions& options, const WatchOptions& watch, const S
             mqtt.Available(reading.address, reading.ok);
             if (reading.ok) {
                 const std::string time = IsoLocalTime(std::chrono::system_clock::now());
-                if (const int put = PutReading(options, watch.block, time, reading,
-                                               csv ? &*csv : nullptr, io);
+                if (const int put =
+                        PutReading(options, watch.block, time, reading, csv ? &*csv : nullptr, io);
                     put != kExitOk)
                     return {put};
                 mqtt.Reading(reading.address, watch.block,
@@ -126,8 +126,7 @@ int RunBusWatch(const GlobalOptions& options, const WatchOptions& watch, const S
             if (!csv->AppendGap(time))
                 return Fail(io, kExitFailed, "can't write " + csv->Path());
         } else {
-            io.out << LinkGapLine(options.json, time, link->Settings().port) << '\n'
-                   << std::flush;
+            io.out << LinkGapLine(options.json, time, link->Settings().port) << '\n' << std::flush;
         }
         return kExitOk;
     };

@@ -33,12 +33,12 @@ int RunRead(const GlobalOptions& options, const std::string& block, const Stream
 struct WatchOptions
 {
     std::string block;
-    int intervalMs = -1;   // -1: the period of the block's form
-    int count = 0;         // 0: until Ctrl+C
-    std::string csv;       // "": print; "-": CSV to io.out; else a CSV file appended to
-    std::string addresses; // "1,2,5-7": several meters on the line, in turn; "": --addr
-    std::string mqtt;      // HOST[:PORT] of a broker to publish each reading to; "": none
-    std::string topic;     // the topic pattern; "": krv68/{address}/{block}
+    int intervalMs = -1;          // -1: the period of the block's form
+    int count = 0;                // 0: until Ctrl+C
+    std::string csv;              // "": print; "-": CSV to io.out; else a CSV file appended to
+    std::string addresses;        // "1,2,5-7": several meters on the line, in turn; "": --addr
+    std::string mqtt;             // HOST[:PORT] of a broker to publish each reading to; "": none
+    std::string topic;            // the topic pattern; "": krv68/{address}/{block}
     bool discovery = false;       // Home Assistant discovery configs for the meters
     bool discoveryRemove = false; // empty the meters' discovery configs, then end
 };
@@ -49,7 +49,7 @@ int RunBusWatch(const GlobalOptions& options, const WatchOptions& watch, const S
 
 struct ServeOptions
 {
-    std::string addresses;                // as for watch; "": --addr
+    std::string addresses;                 // as for watch; "": --addr
     std::string listen = "127.0.0.1:8068"; // HOST:PORT of the web server
     std::string blocks = "measure,energy"; // the blocks polled each round
     int intervalMs = 1000;                 // from one round to the next

@@ -98,13 +98,14 @@ std::string Payload(const MeterIdentity& identity, int address, const std::strin
 
 } // namespace
 
-std::vector<Message> Configs(const MeterIdentity& identity, int address,
-                             const std::string& pattern, const std::vector<std::string>& blocks)
+std::vector<Message> Configs(const MeterIdentity& identity, int address, const std::string& pattern,
+                             const std::vector<std::string>& blocks)
 {
     std::vector<Message> messages;
     for (const Sensor& sensor : kSensors)
         if (Wanted(sensor, blocks))
-            messages.push_back({Topic(identity, sensor), Payload(identity, address, pattern, sensor)});
+            messages.push_back(
+                {Topic(identity, sensor), Payload(identity, address, pattern, sensor)});
     return messages;
 }
 

@@ -20,8 +20,8 @@ struct Message
 };
 
 // The configs of the quantities of `blocks` that Home Assistant has a device class for.
-std::vector<Message> Configs(const MeterIdentity& identity, int address,
-                             const std::string& pattern, const std::vector<std::string>& blocks);
+std::vector<Message> Configs(const MeterIdentity& identity, int address, const std::string& pattern,
+                             const std::vector<std::string>& blocks);
 // Every sensor topic of the meter, whatever blocks were published, with empty payloads.
 std::vector<Message> Removals(const MeterIdentity& identity);
 

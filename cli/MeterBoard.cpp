@@ -146,8 +146,7 @@ std::uint64_t MeterBoard::Version() const
     return m_version;
 }
 
-std::uint64_t MeterBoard::WaitForChange(std::uint64_t seen,
-                                        std::chrono::milliseconds timeout) const
+std::uint64_t MeterBoard::WaitForChange(std::uint64_t seen, std::chrono::milliseconds timeout) const
 {
     std::unique_lock lock(m_mutex);
     m_changed.wait_for(lock, timeout, [&] { return m_closed || m_version != seen; });

@@ -29,8 +29,8 @@ public:
 
     struct Block
     {
-        std::string time;          // ISO local time of the reading
-        std::int64_t epochMs = 0;  // the same, as milliseconds since 1970
+        std::string time;         // ISO local time of the reading
+        std::int64_t epochMs = 0; // the same, as milliseconds since 1970
         std::vector<DecodedValue> values;
     };
 
@@ -44,12 +44,12 @@ public:
     struct Meter
     {
         int address = 0;
-        std::optional<Identity> identity; // read once; empty until the meter answered it
-        bool online = false;              // the latest poll of the meter was answered
-        std::string lastTime;             // of the latest valid reading; "" before one
-        std::string lastFailure;          // why the latest poll failed; "" when it did not
-        std::uint64_t readings = 0;       // polls answered
-        std::uint64_t failures = 0;       // polls not answered (or answered wrongly)
+        std::optional<Identity> identity;    // read once; empty until the meter answered it
+        bool online = false;                 // the latest poll of the meter was answered
+        std::string lastTime;                // of the latest valid reading; "" before one
+        std::string lastFailure;             // why the latest poll failed; "" when it did not
+        std::uint64_t readings = 0;          // polls answered
+        std::uint64_t failures = 0;          // polls not answered (or answered wrongly)
         std::map<std::string, Block> blocks; // latest reading of each block; only while online
     };
 

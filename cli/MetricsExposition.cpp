@@ -1,7 +1,7 @@
 #include "MetricsExposition.h"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <map>
 
 namespace MetricsExposition {

@@ -116,8 +116,8 @@ void MqttPublisher::Run()
     bool wasConnected = false;
     while (!m_stopping) {
         m_refusal = 0;
-        int rc = mosquitto_connect(m_client, m_broker.host.c_str(), m_broker.port,
-                                   kKeepAliveSeconds);
+        int rc =
+            mosquitto_connect(m_client, m_broker.host.c_str(), m_broker.port, kKeepAliveSeconds);
         const bool reached = rc == MOSQ_ERR_SUCCESS;
         while (rc == MOSQ_ERR_SUCCESS && !m_stopping) {
             rc = mosquitto_loop(m_client, kLoopWaitMs, 1);
@@ -186,7 +186,8 @@ void MqttPublisher::Report(std::string message)
 bool MqttPublisher::Pause(int seconds)
 {
     std::unique_lock lock(m_mutex);
-    return !m_wake.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_stopping.load(); });
+    return !m_wake.wait_for(lock, std::chrono::seconds(seconds),
+                            [this] { return m_stopping.load(); });
 }
 
 std::vector<std::string> MqttPublisher::TakeMessages()

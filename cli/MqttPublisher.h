@@ -58,7 +58,7 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_failing{false}; // a failure was told and no recovery since
     std::atomic<int> m_unacked{0};      // QoS 1 messages the broker has not acknowledged
-    int m_refusal = 0; // the broker's reason code when it refused the last attempt
+    int m_refusal = 0;                  // the broker's reason code when it refused the last attempt
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::map<int, bool> m_available;

@@ -12,8 +12,7 @@ CLI::App* AddServeCommand(CLI::App& app, ServeOptions& serve)
     cmd->add_option("--listen", serve.listen,
                     "HOST:PORT to serve HTTP on (default 127.0.0.1:8068; another than loopback "
                     "lets anyone on that network read the meters)");
-    cmd->add_option("--blocks", serve.blocks,
-                    "Blocks to poll each round (default measure,energy)");
+    cmd->add_option("--blocks", serve.blocks, "Blocks to poll each round (default measure,energy)");
     cmd->add_option("--interval", serve.intervalMs,
                     "Milliseconds from one round to the next (default 1000)")
         ->check(CLI::Range(0, 86400000));

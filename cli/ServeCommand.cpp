@@ -103,7 +103,9 @@ int RunServe(const GlobalOptions& options, const ServeOptions& serve, const Stre
         io.err << "krv68ctl: warning: listening on " << serve.listen
                << ": anyone on that network can read the meters\n";
     io.out << "serving " << addresses.size() << (addresses.size() == 1 ? " meter" : " meters")
-           << " on http://" << (listen->host.find(':') != std::string::npos ? "[" + listen->host + "]" : listen->host)
+           << " on http://"
+           << (listen->host.find(':') != std::string::npos ? "[" + listen->host + "]"
+                                                           : listen->host)
            << ':' << listen->port << "/\n"
            << std::flush;
 

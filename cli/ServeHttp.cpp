@@ -42,9 +42,8 @@ std::optional<MeterBoard::Meter> PathMeter(const MeterBoard& board, const std::s
         Error(res, 400, "not a meter address: " + text);
         return std::nullopt;
     }
-    const auto meter = n.whole >= 1 && n.whole <= 247
-                           ? board.Find(static_cast<int>(n.whole))
-                           : std::optional<MeterBoard::Meter>();
+    const auto meter = n.whole >= 1 && n.whole <= 247 ? board.Find(static_cast<int>(n.whole))
+                                                      : std::optional<MeterBoard::Meter>();
     if (!meter)
         Error(res, 404, "no meter " + text + " on this bus");
     return meter;
@@ -110,33 +109,32 @@ void ServeHttp::AddRoutes()
         if (const auto meter = PathMeter(m_board, req.matches[1], res))
             Json(res, ServeJson::Meter(*meter));
     });
-    s.Get(R"(/api/meters/([^/]+)/history)",
-          [this](const httplib::Request& req, httplib::Response& res) {
-              const auto meter = PathMeter(m_board, req.matches[1], res);
-              if (!meter)
-                  return;
-              const std::string block =
-                  req.has_param("block") ? req.get_param_value("block") : "measure";
-              bool polled = false;
-              for (const std::string& name : m_board.BlockNames())
-                  polled = polled || name == block;
-              if (!polled)
-                  return Error(res, 400, "block '" + block + "' is not polled by this serve");
-              int minutes = kDefaultMinutes;
-              if (req.has_param("minutes")) {
-                  const std::string text = req.get_param_value("minutes");
-                  const auto n = WholeNumber::Read(text, WholeNumber::Shape::Whole);
-                  if (!n.Ok() || n.whole < 1 || n.whole > kMaxMinutes)
-                      return Error(res, 400,
-                                   "minutes takes a whole number from 1 to " +
-                                       std::to_string(kMaxMinutes) + ": " + text);
-                  minutes = static_cast<int>(n.whole);
-              }
-              const auto history = m_board.HistoryOf(meter->address, block,
-                                                     NowMs() - std::int64_t{minutes} * 60000);
-              Json(res, ServeJson::History(meter->address, block, minutes,
-                                           history.value_or(MeterBoard::History())));
-          });
+    s.Get(R"(/api/meters/([^/]+)/history)", [this](const httplib::Request& req,
+                                                   httplib::Response& res) {
+        const auto meter = PathMeter(m_board, req.matches[1], res);
+        if (!meter)
+            return;
+        const std::string block = req.has_param("block") ? req.get_param_value("block") : "measure";
+        bool polled = false;
+        for (const std::string& name : m_board.BlockNames())
+            polled = polled || name == block;
+        if (!polled)
+            return Error(res, 400, "block '" + block + "' is not polled by this serve");
+        int minutes = kDefaultMinutes;
+        if (req.has_param("minutes")) {
+            const std::string text = req.get_param_value("minutes");
+            const auto n = WholeNumber::Read(text, WholeNumber::Shape::Whole);
+            if (!n.Ok() || n.whole < 1 || n.whole > kMaxMinutes)
+                return Error(res, 400,
+                             "minutes takes a whole number from 1 to " +
+                                 std::to_string(kMaxMinutes) + ": " + text);
+            minutes = static_cast<int>(n.whole);
+        }
+        const auto history =
+            m_board.HistoryOf(meter->address, block, NowMs() - std::int64_t{minutes} * 60000);
+        Json(res, ServeJson::History(meter->address, block, minutes,
+                                     history.value_or(MeterBoard::History())));
+    });
     s.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
         res.set_content(MetricsExposition::Text(m_board.Meters()),
                         "text/plain; version=0.0.4; charset=utf-8");
@@ -177,8 +175,6 @@ void ServeHttp::AddRoutes()
         if (res.body.empty())
             Error(res, res.status, res.status == 404 ? "not found" : "request refused");
     });
-    s.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            Error(res, 500, "internal error");
-        });
+    s.set_exception_handler([](const httplib::Request&, httplib::Response& res,
+                               std::exception_ptr) { Error(res, 500, "internal error"); });
 }

@@ -3,6 +3,7 @@
 #include "ListenAddress.h"
 #include "MeterBoard.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>

@@ -7,7 +7,7 @@ namespace ServeJson {
 namespace {
 
 // The quantities a card on the live page shows, by block.
-const char* const kCardQuantities[] = {"Va",  "Vb",  "Vc",    "Ia", "Ib",   "Ic",
+const char* const kCardQuantities[] = {"Va",   "Vb",   "Vc",    "Ia", "Ib",   "Ic",
                                        "Ptot", "Qtot", "PFtot", "F",  "EPimp"};
 
 } // namespace
@@ -61,12 +61,9 @@ nlohmann::ordered_json History(int address, const std::string& block, int minute
     nlohmann::ordered_json samples = nlohmann::ordered_json::array();
     for (const MeterBoard::Sample& s : history.samples)
         samples.push_back({{"time", s.epochMs}, {"values", s.values}});
-    return {{"device", address},
-            {"block", block},
-            {"minutes", minutes},
-            {"limit", MeterBoard::kHistoryLength},
-            {"names", history.names},
-            {"units", history.units},
+    return {{"device", address},      {"block", block},
+            {"minutes", minutes},     {"limit", MeterBoard::kHistoryLength},
+            {"names", history.names}, {"units", history.units},
             {"samples", samples}};
 }
 

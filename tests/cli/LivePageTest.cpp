@@ -89,8 +89,8 @@ public:
         const nlohmann::json targets = Call("Target.getTargets", nlohmann::json::object());
         for (const nlohmann::json& t : targets["targetInfos"])
             if (t["type"] == "page") {
-                const nlohmann::json attached = Call(
-                    "Target.attachToTarget", {{"targetId", t["targetId"]}, {"flatten", true}});
+                const nlohmann::json attached =
+                    Call("Target.attachToTarget", {{"targetId", t["targetId"]}, {"flatten", true}});
                 m_session = attached.value("sessionId", "");
             }
         return !m_session.empty();
@@ -139,7 +139,8 @@ private:
         if (!session.empty())
             command["sessionId"] = session;
         const std::string text = command.dump() + '\0';
-        if (m_out < 0 || ::write(m_out, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        if (m_out < 0 ||
+            ::write(m_out, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
             return nlohmann::json::object();
         for (int waited = 0; waited < 20000;) {
             const auto end = m_buffer.find('\0');

@@ -90,15 +90,15 @@ Subscriber::Subscriber(int port, std::string filter) : m_filter(std::move(filter
     mosquitto_subscribe_callback_set(m_client, [](mosquitto*, void* self, int, int, const int*) {
         static_cast<Subscriber*>(self)->m_subscribed = true;
     });
-    mosquitto_message_callback_set(m_client, [](mosquitto*, void* self,
-                                                const mosquitto_message* m) {
-        auto* s = static_cast<Subscriber*>(self);
-        std::lock_guard lock(s->m_mutex);
-        s->m_messages.push_back({m->topic,
-                                 std::string(static_cast<const char*>(m->payload),
-                                             static_cast<std::size_t>(m->payloadlen)),
-                                 m->retain});
-    });
+    mosquitto_message_callback_set(
+        m_client, [](mosquitto*, void* self, const mosquitto_message* m) {
+            auto* s = static_cast<Subscriber*>(self);
+            std::lock_guard lock(s->m_mutex);
+            s->m_messages.push_back({m->topic,
+                                     std::string(static_cast<const char*>(m->payload),
+                                                 static_cast<std::size_t>(m->payloadlen)),
+                                     m->retain});
+        });
     mosquitto_reconnect_delay_set(m_client, 1, 1, false);
     m_connected = mosquitto_connect(m_client, "127.0.0.1", port, 30) == MOSQ_ERR_SUCCESS &&
                   mosquitto_loop_start(m_client) == MOSQ_ERR_SUCCESS;

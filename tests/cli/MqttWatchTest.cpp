@@ -83,8 +83,8 @@ TEST_F(MqttWatchTest, ReadingsAndAvailabilityReachASubscriber)
     Subscriber late(m_broker.Port());
     ASSERT_TRUE(late.Ready());
     ASSERT_TRUE(WaitFor([&] { return late.On("krv68/3/availability").size() == 1; }, 10000));
-    for (const char* topic : {"krv68/1/availability", "krv68/2/availability",
-                              "krv68/publisher/availability"})
+    for (const char* topic :
+         {"krv68/1/availability", "krv68/2/availability", "krv68/publisher/availability"})
         EXPECT_EQ(late.On(topic), std::vector<std::string>{"offline"}) << topic;
     EXPECT_TRUE(late.On("krv68/2/measure").empty());
 }
@@ -116,8 +116,7 @@ TEST_F(MqttWatchTest, PublishingResumesAfterTheBrokerRestarts)
     EXPECT_NE(result.err.find("krv68ctl: lost the connection to the " + where + ": "),
               std::string::npos)
         << result.err;
-    EXPECT_NE(result.err.find("krv68ctl: connected to the " + where + " again"),
-              std::string::npos)
+    EXPECT_NE(result.err.find("krv68ctl: connected to the " + where + " again"), std::string::npos)
         << result.err;
     // Every reading was printed meanwhile: polling never waited for the broker.
     EXPECT_GT(Lines(result.out).size(), 5u);
@@ -143,13 +142,12 @@ TEST(MqttFailureTest, ARefusingOrMissingBrokerIsToldWhilePollingGoesOn)
         {nobody, "can't reach the MQTT broker at " + nobody + ": Connection refused"},
     };
     for (const auto& c : cases) {
-        const CliResult r = RunCommand({"--port", sim.PortPath(), "--timeout", "1000", "watch",
-                                        "measure", "--addr", "1", "--count", "6", "--interval",
-                                        "400", "--mqtt", c.broker});
+        const CliResult r =
+            RunCommand({"--port", sim.PortPath(), "--timeout", "1000", "watch", "measure", "--addr",
+                        "1", "--count", "6", "--interval", "400", "--mqtt", c.broker});
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(Lines(r.out).size(), 6u) << r.out;
-        EXPECT_NE(r.err.find("krv68ctl: " + c.message + "; trying again in 1 s"),
-                  std::string::npos)
+        EXPECT_NE(r.err.find("krv68ctl: " + c.message + "; trying again in 1 s"), std::string::npos)
             << r.err;
         // A second attempt after the pause: told again, with a longer pause.
         EXPECT_NE(r.err.find("; trying again in 2 s"), std::string::npos) << r.err;
@@ -269,9 +267,9 @@ long long Serial(const MeterSimulator& sim, int address)
 TEST_F(MqttWatchTest, DiscoveryAnnouncesEachMetersSensorsAndRemovesThem)
 {
     for (const char* block : {"measure", "energy"}) {
-        const CliResult r = RunCommand({"--port", Port(), "--timeout", "1000", "watch", block,
-                                        "--addr", "1,2", "--count", "1", "--mqtt", Broker(),
-                                        "--discovery"});
+        const CliResult r =
+            RunCommand({"--port", Port(), "--timeout", "1000", "watch", block, "--addr", "1,2",
+                        "--count", "1", "--mqtt", Broker(), "--discovery"});
         ASSERT_EQ(r.code, 0) << r.err;
     }
     const auto configs = RetainedConfigs(m_broker.Port());
@@ -322,9 +320,9 @@ TEST_F(MqttWatchTest, DiscoveryAnnouncesEachMetersSensorsAndRemovesThem)
                             "_va/config"),
               1u);
 
-    const CliResult removed = RunCommand({"--port", Port(), "--timeout", "1000", "watch",
-                                          "measure", "--addr", "1,2", "--mqtt", Broker(),
-                                          "--discovery-remove"});
+    const CliResult removed =
+        RunCommand({"--port", Port(), "--timeout", "1000", "watch", "measure", "--addr", "1,2",
+                    "--mqtt", Broker(), "--discovery-remove"});
     ASSERT_EQ(removed.code, 0) << removed.err;
     EXPECT_EQ(Lines(removed.out).size(), 2u) << removed.out;
     EXPECT_TRUE(RetainedConfigs(m_broker.Port()).empty());

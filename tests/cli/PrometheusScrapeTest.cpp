@@ -24,8 +24,7 @@ TEST_F(ServeFixture, PrometheusScrapesEachMetersVoltage)
     options.program = PROMETHEUS_PATH;
     options.name = "prometheus";
     Child prometheus({"--config.file=" + config, "--storage.tsdb.path=" + m_dir.File("tsdb"),
-                      "--web.listen-address=127.0.0.1:" + std::to_string(port),
-                      "--log.level=warn"},
+                      "--web.listen-address=127.0.0.1:" + std::to_string(port), "--log.level=warn"},
                      m_dir, options);
     ASSERT_TRUE(prometheus.Started());
 

@@ -20,12 +20,17 @@ bool ServeFixture::StartServe(const std::string& addresses, const std::vector<st
                               const std::string& host)
 {
     m_port = static_cast<int>(FreeLoopbackPort());
-    std::vector<std::string> args = {"--port",    m_sim.PortPath(),
-                                     "--timeout", "300",
-                                     "serve",     "--addr",
-                                     addresses,   "--listen",
+    std::vector<std::string> args = {"--port",
+                                     m_sim.PortPath(),
+                                     "--timeout",
+                                     "300",
+                                     "serve",
+                                     "--addr",
+                                     addresses,
+                                     "--listen",
                                      host + ":" + std::to_string(m_port),
-                                     "--interval", "200"};
+                                     "--interval",
+                                     "200"};
     args.insert(args.end(), extra.begin(), extra.end());
     m_serve = std::make_unique<Child>(args, m_dir, Child::Options{KRV68CTL_PATH, "serve"});
     if (!m_serve->Started())
@@ -67,8 +72,8 @@ nlohmann::json ServeFixture::GetJson(const std::string& path)
     return nlohmann::json::parse(res->body);
 }
 
-int RunProgram(const std::string& program, const std::vector<std::string>& args,
-               const TempDir& dir, std::string* out)
+int RunProgram(const std::string& program, const std::vector<std::string>& args, const TempDir& dir,
+               std::string* out)
 {
     Child::Options options;
     options.program = program.c_str();

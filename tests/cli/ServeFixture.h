@@ -40,5 +40,5 @@ protected:
 
 // A program of this machine (prometheus, promtool, chromium) run to its end; its exit code,
 // with what it wrote to standard output and error in *out.
-int RunProgram(const std::string& program, const std::vector<std::string>& args,
-               const TempDir& dir, std::string* out = nullptr);
+int RunProgram(const std::string& program, const std::vector<std::string>& args, const TempDir& dir,
+               std::string* out = nullptr);

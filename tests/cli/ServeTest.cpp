@@ -3,9 +3,15 @@
 
 #include "MeterBoard.h"
 #include "ServeFixture.h"
+#include "ServeHttp.h"
 
 #include <cmath>
 #include <fstream>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,9 +38,8 @@ TEST_F(ServeFixture, ApiGivesEachMetersIdentityAvailabilityAndReadingsAsWatchDoe
     ASSERT_EQ(two["blocks"].size(), 2u) << two.dump();
     StopServe(); // the line is the watch's now
     for (const nlohmann::json& block : two["blocks"]) {
-        const CliResult watch =
-            RunCommand({"--port", m_sim.PortPath(), "--json", "--addr", "2", "watch",
-                        block["block"], "--count", "1"});
+        const CliResult watch = RunCommand({"--port", m_sim.PortPath(), "--json", "--addr", "2",
+                                            "watch", block["block"], "--count", "1"});
         ASSERT_EQ(watch.code, 0) << watch.err;
         const nlohmann::json row = nlohmann::json::parse(watch.out);
         EXPECT_EQ(block["device"], 2);
@@ -82,9 +87,9 @@ TEST_F(ServeFixture, BadRequestsGetTheirStatusAndNoRequestWritesToAMeter)
     }
 
     httplib::Client client("127.0.0.1", Port());
-    for (const auto& res : {client.Post("/api/meters/1", "ct=5", "text/plain"),
-                            client.Put("/api/meters/1", "ct=5", "text/plain"),
-                            client.Delete("/api/meters/1")}) {
+    for (const auto& res :
+         {client.Post("/api/meters/1", "ct=5", "text/plain"),
+          client.Put("/api/meters/1", "ct=5", "text/plain"), client.Delete("/api/meters/1")}) {
         ASSERT_TRUE(res);
         EXPECT_GE(res->status, 400);
     }
@@ -134,7 +139,8 @@ TEST(MeterBoardTest, HistoryIsBoundedAndAFailureHidesTheLatestValues)
         std::int64_t first;
     } cases[] = {
         {0, MeterBoard::kHistoryLength, 11000},
-        {static_cast<std::int64_t>(total - 5) * 1000, 5, static_cast<std::int64_t>(total - 4) * 1000},
+        {static_cast<std::int64_t>(total - 5) * 1000, 5,
+         static_cast<std::int64_t>(total - 4) * 1000},
         {static_cast<std::int64_t>(total) * 1000, 0, 0},
     };
     for (const auto& c : cases) {
@@ -216,8 +222,42 @@ TEST_F(ServeFixture, AListenAddressOffThisMachineIsWarnedAbout)
 {
     ASSERT_TRUE(StartServe("1-3", {}, "0.0.0.0")) << m_serve->Err();
     EXPECT_NE(m_serve->Err().find("warning: listening on 0.0.0.0:"), std::string::npos);
-    EXPECT_NE(m_serve->Err().find("anyone on that network can read the meters"),
-              std::string::npos);
+    EXPECT_NE(m_serve->Err().find("anyone on that network can read the meters"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// Clients that ask for the event stream (or anything) and then never read hold server
+// threads, never the polling: the meters are still read while they hang on.
+TEST_F(ServeFixture, ClientsThatNeverReadDoNotHoldUpPolling)
+{
+    ASSERT_TRUE(StartServe()) << m_serve->Err();
+    std::vector<int> sockets;
+    for (int i = 0; i < ServeHttp::kThreads + 8; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int small = 1024;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(Port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        const std::string request =
+            i % 2 == 0 ? "GET /api/events HTTP/1.1\r\nHost: x\r\n\r\n" : "GET /metr";
+        ASSERT_GT(::send(fd, request.data(), request.size(), 0), 0);
+        sockets.push_back(fd);
+    }
+    m_sim.ClearLog();
+    EXPECT_TRUE(m_sim.WaitForRequests(30, 10000)) << "polling stopped";
+    for (int fd : sockets)
+        ::close(fd);
+    // And the server answers again once they are gone.
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto res = Get("/api/meters");
+        return res && res->status == 200;
+    }));
 }
 
 } // namespace
