@@ -329,3 +329,28 @@ TEST_F(MqttWatchTest, DiscoveryAnnouncesEachMetersSensorsAndRemovesThem)
 }
 
 } // namespace
+
+namespace {
+
+// serve publishes as watch does, every block it polls, and announces both blocks' sensors.
+TEST_F(MqttWatchTest, ServePublishesEveryBlockItPollsAndAnnouncesItsSensors)
+{
+    Child serve({"--port", Port(), "--timeout", "1000", "serve", "--addr", "1,2", "--listen",
+                 "127.0.0.1:" + std::to_string(FreeLoopbackPort()), "--interval", "200", "--mqtt",
+                 Broker(), "--discovery"},
+                m_dir);
+    ASSERT_TRUE(serve.Started());
+    Subscriber& s = *m_subscriber;
+    EXPECT_TRUE(WaitFor(
+        [&] { return !s.On("krv68/2/measure").empty() && !s.On("krv68/1/energy").empty(); }, 15000))
+        << serve.Err();
+    serve.Signal(SIGTERM);
+    EXPECT_EQ(serve.Wait(), 0) << serve.Err();
+    ASSERT_FALSE(s.On("krv68/2/measure").empty());
+    EXPECT_EQ(VaText(s.On("krv68/2/measure").front()), "221.50V");
+    EXPECT_EQ(nlohmann::json::parse(s.On("krv68/1/energy").front())["values"][0]["name"], "EPimp");
+    EXPECT_EQ(RetainedConfigs(m_broker.Port()).size(), 2u * 21u);
+    EXPECT_EQ(s.On("krv68/2/availability").back(), "offline");
+}
+
+} // namespace
