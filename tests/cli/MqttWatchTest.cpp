@@ -1,25 +1,17 @@
-// watch --mqtt against a real mosquitto broker on loopback, started by the test, with a
-// libmosquitto subscriber that checks topics and payloads.
+// watch and serve with --mqtt against a real mosquitto broker on loopback, started by the
+// test (one that refuses every client too), with a libmosquitto subscriber that checks topics,
+// payloads and retained messages: readings, availability, the last will, Home Assistant
+// discovery, and what is told on standard error when the broker refuses or goes away.
 
 #include "ChildProcess.h"
 #include "MqttBroker.h"
 #include "MqttTopics.h"
 
-#include <mosquitto.h>
 #include <nlohmann/json.hpp>
 
-#include <arpa/inet.h>
 #include <csignal>
-#include <fcntl.h>
-#include <fstream>
-#include <functional>
 #include <map>
-#include <mutex>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
