@@ -9,7 +9,7 @@ namespace {
 constexpr int kRestoreGainsWaitMs = 100;
 constexpr int kRestorePhaseWaitMs = 100;
 constexpr int kRestoreCommandWaitMs = 300;
-constexpr int kClearWaitMs = 200;
+constexpr int kClearWaitMs = kClearGapMs;
 
 } // namespace
 
@@ -31,6 +31,15 @@ std::optional<std::array<int, 21>> ReadCoefficientBlock()
 {
     std::array<int, 21> regs{};
     if (!ExchangeReadRegs(kCoefficientBlock.start, kCoefficientBlock.count, kCoefficientWaitMs,
+                          regs.data(), static_cast<int>(regs.size())))
+        return std::nullopt;
+    return regs;
+}
+
+std::optional<std::array<int, 6>> ReadPhaseFactors()
+{
+    std::array<int, 6> regs{};
+    if (!ExchangeReadRegs(kPhaseFactorBlock.start, kPhaseFactorBlock.count, kCoefficientWaitMs,
                           regs.data(), static_cast<int>(regs.size())))
         return std::nullopt;
     return regs;
@@ -61,7 +70,8 @@ std::optional<Notice> RunOneShot(Command command)
         confirmed = WriteConfirmed(RestoreFactoryWrite(), kRestoreCommandWaitMs);
         break;
     case Command::ClearEnergy:
-        // Energy first, then demand; a clear the meter did not confirm stops the sequence.
+        // Energy first, then demand 200 ms after it; a clear the meter did not confirm stops
+        // the sequence.
         if (WriteConfirmed(EnergyClearWrite(), kClearWaitMs) &&
             WriteConfirmed(DemandClearWrite(), kClearWaitMs))
             return kNoticeCleared;

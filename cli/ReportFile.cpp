@@ -1,0 +1,80 @@
+#include "ReportFile.h"
+
+#include "FileReplace.h"
+#include "factory/TestReport.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+ReportFile::ReportFile(std::string target) : m_target(std::move(target)) {}
+
+ReportFile::~ReportFile()
+{
+    if (!m_temp.empty())
+        std::remove(m_temp.c_str());
+}
+
+std::optional<std::string> ReportFile::Open()
+{
+#ifdef _WIN32
+    std::string name = m_target + ".XXXXXX";
+    if (_mktemp_s(name.data(), name.size() + 1) != 0)
+        return m_target + ": " + std::strerror(errno);
+    std::FILE* f = std::fopen(name.c_str(), "wbx");
+    if (!f)
+        return name + ": " + std::strerror(errno);
+    std::fclose(f);
+#else
+    std::vector<char> name(m_target.begin(), m_target.end());
+    const std::string suffix = ".XXXXXX";
+    name.insert(name.end(), suffix.begin(), suffix.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return m_target + ": " + std::strerror(errno);
+    // The report keeps the target's permissions, or a new file's (mkstemp makes it private).
+    struct stat held
+    {
+    };
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, ::stat(m_target.c_str(), &held) == 0 ? held.st_mode & 07777 : 0666 & ~mask);
+    ::close(fd);
+#endif
+    m_temp = name.data();
+    return std::nullopt;
+}
+
+std::optional<std::string> ReportFile::Append(std::string_view bytes)
+{
+    if (m_temp.empty())
+        return m_target + ": no temporary file";
+    std::string earlier;
+    {
+        std::ifstream in(PathFromUtf8(m_target), std::ios::binary);
+        if (in)
+            earlier.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        else if (std::ifstream(PathFromUtf8(m_target)).is_open())
+            return m_target + ": cannot be read";
+        if (in.bad())
+            return m_target + ": cannot be read";
+    }
+    std::string reason;
+    if (!AppendReportFile(m_temp, earlier, reason) || !AppendReportFile(m_temp, bytes, reason))
+        return reason;
+    if (auto error = MoveReplacing(m_temp, m_target))
+        return m_target + ": " + *error;
+    m_temp.clear();
+    return std::nullopt;
+}
