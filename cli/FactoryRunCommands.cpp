@@ -32,7 +32,8 @@ nlohmann::ordered_json Outcome(const GlobalOptions& options, const std::string& 
 void AddTest(nlohmann::ordered_json& doc, const FactoryPoint& point, const Calib::TickResult& tick,
              FactoryOutput::JudgedRows judged = {})
 {
-    for (auto& [key, value] : FactoryOutput::TestJson(point, tick, judged).items())
+    const nlohmann::ordered_json test = FactoryOutput::TestJson(point, tick, judged);
+    for (const auto& [key, value] : test.items())
         doc[key] = value;
 }
 

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #ifdef _WIN32
@@ -60,14 +60,20 @@ std::optional<std::string> ReportFile::Append(std::string_view bytes)
 {
     if (m_temp.empty())
         return m_target + ": no temporary file";
+    // The earlier reports, when there are any.
     std::string earlier;
-    {
-        std::ifstream in(PathFromUtf8(m_target), std::ios::binary);
-        if (in)
-            earlier.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        else if (std::ifstream(PathFromUtf8(m_target)).is_open())
+    std::error_code ec;
+    const std::filesystem::path target = PathFromUtf8(m_target);
+    const auto status = std::filesystem::status(target, ec);
+    if (std::filesystem::exists(status)) {
+        if (!std::filesystem::is_regular_file(status))
+            return m_target + ": not a file";
+        std::ifstream in(target, std::ios::binary);
+        const auto size = std::filesystem::file_size(target, ec);
+        if (!in || ec)
             return m_target + ": cannot be read";
-        if (in.bad())
+        earlier.resize(static_cast<std::size_t>(size));
+        if (!in.read(earlier.data(), static_cast<std::streamsize>(earlier.size())))
             return m_target + ": cannot be read";
     }
     std::string reason;

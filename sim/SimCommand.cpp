@@ -40,7 +40,7 @@ bool ParseNumbers(const std::string& text, double* out, int n)
 SimCommandResult Source(MeterSimulator& sim, const std::string& verb, const std::string& args)
 {
     int only = 0;
-    if (verb.size() > 7) {
+    if (verb != "source") {
         char* end = nullptr;
         const long address = std::strtol(verb.c_str() + 7, &end, 10);
         if (end == verb.c_str() + 7 || *end != '\0' || address < 1 || address > 247)
