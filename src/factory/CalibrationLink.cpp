@@ -2,6 +2,8 @@
 
 #include "comm/Exchange.h"
 
+#include <chrono>
+
 namespace Calib {
 
 namespace {
@@ -72,10 +74,19 @@ std::optional<Notice> RunOneShot(Command command)
     case Command::ClearEnergy:
         // Energy first, then demand 200 ms after it; a clear the meter did not confirm stops
         // the sequence.
-        if (WriteConfirmed(EnergyClearWrite(), kClearWaitMs) &&
-            WriteConfirmed(DemandClearWrite(), kClearWaitMs))
-            return kNoticeCleared;
-        return kNoticeCommFailed;
+        {
+            const auto sent = std::chrono::steady_clock::now();
+            if (!WriteConfirmed(EnergyClearWrite(), kClearWaitMs))
+                return kNoticeCommFailed;
+            // The echo may come before the gap is over: the demand clear waits for the rest.
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                sent + std::chrono::milliseconds(kClearGapMs) - std::chrono::steady_clock::now());
+            if (left.count() > 0)
+                SleepMs(static_cast<int>(left.count()));
+            if (WriteConfirmed(DemandClearWrite(), kClearWaitMs))
+                return kNoticeCleared;
+            return kNoticeCommFailed;
+        }
     default:
         return std::nullopt;
     }
