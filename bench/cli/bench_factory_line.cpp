@@ -2,8 +2,10 @@
 // calibration, report with its meter test) against a simulated meter paced at 9600 baud, with
 // the workbench's 800 ms between samples: how long the line takes against what the protocol
 // itself needs (the 300 ms waits after the two calibration-enable writes, nine intervals of
-// 800 ms between the ten samples of each calibration, and every request's and reply's time
-// on the wire).
+// 800 ms between the ten samples of each calibration, and the time on the wire of every
+// request and reply that does not lie inside those intervals). The simulator paces its
+// replies; the requests go over the pseudo-terminal at once, so the line can come in a little
+// under the bound.
 
 #include "CliApp.h"
 #include "FactoryPassword.h"
@@ -76,10 +78,17 @@ void BM_FactoryLineOneMeter(benchmark::State& state)
         line += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin -
                                               (resumed - moved))
                     .count();
+        // The exchanges of the first nine samples of each calibration lie inside the 800 ms
+        // intervals; every other exchange adds its time on the wire.
         double wire = 0;
-        for (const SimRequest& r : sim.Log())
-            wire += (static_cast<double>(r.raw.size()) + ReplyBytes(r)) * kByteSeconds;
-        bound += 2 * 0.300 + 2 * 9 * 0.800 + wire;
+        double sample = 0;
+        for (const SimRequest& r : sim.Log()) {
+            const double t = (static_cast<double>(r.raw.size()) + ReplyBytes(r)) * kByteSeconds;
+            wire += t;
+            if (r.function == 3 && r.start == 0)
+                sample = t;
+        }
+        bound += 2 * 0.300 + 2 * 9 * 0.800 + wire - 2 * 9 * sample;
     }
     std::filesystem::remove(report);
     const double n = static_cast<double>(state.iterations());
