@@ -350,7 +350,13 @@ int RunFactoryRestore(const GlobalOptions& options, const std::string& what, boo
     if (!link->WriteRegisters(it->write.start, it->write.regs))
         return LinkFailed(*link, io);
     if (options.json)
-        PrintJson(io, {{"device", options.link.address}, {"restored", what}});
+        PrintJson(io, {{"device", options.link.address},
+                       {"command", "restore " + what},
+                       {"status", FactoryStatus(kExitOk)},
+                       {"message", ""},
+                       {"written", {{"start", it->write.start}, {"registers", it->write.regs}}},
+                       {"rows", nlohmann::ordered_json::array()},
+                       {"restored", what}});
     else
         io.out << "restored " << what << " (" << it->caption << ")\n" << std::flush;
     return kExitOk;
@@ -377,7 +383,15 @@ int RunFactoryClear(const GlobalOptions& options, bool yes, const Streams& io)
     if (!link->WriteRegisters(demand.start, demand.regs))
         return LinkFailed(*link, io);
     if (options.json)
-        PrintJson(io, {{"device", options.link.address}, {"cleared", "energy and demand"}});
+        PrintJson(io, {{"device", options.link.address},
+                       {"command", "clear"},
+                       {"status", FactoryStatus(kExitOk)},
+                       {"message", Calib::kNoticeCleared.text},
+                       {"written", nlohmann::ordered_json::array(
+                                       {{{"start", energy.start}, {"registers", energy.regs}},
+                                        {{"start", demand.start}, {"registers", demand.regs}}})},
+                       {"rows", nlohmann::ordered_json::array()},
+                       {"cleared", "energy and demand"}});
     else
         io.out << Calib::kNoticeCleared.text << '\n' << std::flush;
     return kExitOk;

@@ -191,6 +191,14 @@ TEST_F(FactoryStationTest, OutcomesAreToldApartByExitCodeAndJson)
     }
     m_sim.ClearFaults();
 
+    // A wipe confirmed: what it wrote, in order.
+    const CliResult cleared = Factory({"clear", "--yes"}, true);
+    EXPECT_EQ(cleared.code, 0) << cleared.err;
+    const auto clear = nlohmann::json::parse(cleared.out);
+    EXPECT_EQ(clear["status"], "ok");
+    EXPECT_EQ(clear["written"][0]["start"], 252);
+    EXPECT_EQ(clear["written"][1]["start"], 251);
+
     // Without --json the verdict table is printed even when the report could not be saved.
     const CliResult r = Factory(With({"report", "--out", dir.File("folder")}, kPoint));
     EXPECT_EQ(r.code, 5);
