@@ -21,8 +21,9 @@ ReportFile::ReportFile(std::string target) : m_target(std::move(target)) {}
 
 ReportFile::~ReportFile()
 {
+    std::error_code ec;
     if (!m_temp.empty())
-        std::remove(m_temp.c_str());
+        std::filesystem::remove(PathFromUtf8(m_temp), ec);
 }
 
 std::optional<std::string> ReportFile::Open()
@@ -31,10 +32,8 @@ std::optional<std::string> ReportFile::Open()
     std::string name = m_target + ".XXXXXX";
     if (_mktemp_s(name.data(), name.size() + 1) != 0)
         return m_target + ": " + std::strerror(errno);
-    std::FILE* f = std::fopen(name.c_str(), "wbx");
-    if (!f)
-        return name + ": " + std::strerror(errno);
-    std::fclose(f);
+    if (!std::ofstream(PathFromUtf8(name), std::ios::binary))
+        return name + ": cannot be created";
 #else
     std::vector<char> name(m_target.begin(), m_target.end());
     const std::string suffix = ".XXXXXX";
