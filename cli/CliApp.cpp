@@ -17,9 +17,10 @@ namespace {
 
 constexpr const char* kFooter =
     "Exit codes: 0 done; 1 the meter did not answer or answered wrongly; 2 bad usage or\n"
-    "refused input (then nothing was sent); 3 (factory) done, but a verdict is NG or a\n"
-    "calibration was refused. Run 'krv68ctl COMMAND --help' for a command; 'krv68ctl factory\n"
-    "--help' shows how a production line scripts a meter.";
+    "refused input (then nothing was sent); (factory) 3 done, but a verdict is NG, 4 refused\n"
+    "by the bench's guards (nothing written), 5 the report could not be saved, 130 stopped.\n"
+    "Run 'krv68ctl COMMAND --help' for a command; 'krv68ctl factory --help' shows how a\n"
+    "production line scripts a meter.";
 
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b)
 {

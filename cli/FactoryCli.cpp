@@ -1,6 +1,8 @@
 #include "FactoryCli.h"
 
+#include "CommandSupport.h"
 #include "FactoryPassword.h"
+#include "StationStream.h"
 
 #include <CLI/CLI.hpp>
 
@@ -9,9 +11,18 @@ namespace {
 constexpr const char* kFactoryFooter =
     "The factory commands need the internal-mode password: it is read from\n"
     "KRV68_FACTORY_PASSWORD when that is set, otherwise asked on the terminal (never an\n"
-    "option). Exit codes: 0 done and every verdict OK; 1 the meter did not answer; 2 bad\n"
-    "usage, refused input or a wrong password (nothing was sent); 3 done, but a verdict is NG\n"
-    "or a calibration was refused (nothing written).\n"
+    "option). Exit codes: 0 done and every verdict OK; 1 the meter did not answer (or did\n"
+    "not confirm a write); 2 bad usage, refused input, a wrong password or a missing --yes\n"
+    "(nothing was sent); 3 done, but a verdict is NG; 4 refused by the bench's guards,\n"
+    "nothing written (a calibrated quantity more than 10 % from its expected value, no\n"
+    "signal, phase factors not neutral: run 'restore phase' first); 5 done, but the report\n"
+    "could not be saved (the verdicts are printed); 130 stopped by Ctrl+C or SIGTERM. With\n"
+    "--json every outcome is one JSON object on standard output: status (ok, failed,\n"
+    "invalid, ng, refused, not-saved, interrupted), message, written (registers and values,\n"
+    "or null), rows. A calibration prints 'written: ...' the moment the meter confirms the\n"
+    "write, before its closing meter test; progress ('sample 3/10') goes to standard error\n"
+    "unless --quiet. 'calibrate gain' judges rows 1-12 after its write, 'calibrate phase'\n"
+    "rows 10-18; 'restore user', 'restore defaults' and 'clear' need --yes.\n"
     "\n"
     "A line scripts a meter so (source: what the standard source gives, U,I):\n"
     "  krv68ctl factory restore gain && krv68ctl factory restore phase\n"
@@ -46,10 +57,14 @@ CLI::App* AddFactoryCommands(CLI::App& app, FactoryArgs& a)
     f->require_subcommand(1);
     f->fallthrough();
     f->footer(kFactoryFooter);
+    f->add_flag("--quiet", a.print.quiet, "No progress lines on standard error");
+    f->add_flag("--timestamps", a.print.timestamps,
+                "Begin every printed line with the local time (ISO 8601)");
+    f->add_flag("--yes", a.print.yes, "Confirm restore user, restore defaults or clear");
 
     f->add_subcommand("info", "Serial number, versions and system configuration");
     f->add_subcommand("set-serial", "Write the serial number, then read it back")
-        ->add_option("N", a.words, "The serial number, 0-4294967295")
+        ->add_option("N", a.words, "The serial number, 0-2147483647")
         ->required()
         ->expected(1);
     CLI::App* config = f->add_subcommand("config", "Write the system configuration");
@@ -66,15 +81,18 @@ CLI::App* AddFactoryCommands(CLI::App& app, FactoryArgs& a)
     f->add_subcommand("restore", "Restore coefficients or parameters")
         ->add_option("WHAT", a.words,
                      "gain (default gains), phase (neutral phase factors), user (user "
-                     "parameters), defaults (factory defaults)")
+                     "parameters, needs --yes), defaults (factory defaults: also clears energy "
+                     "and demand, needs --yes)")
         ->required()
         ->expected(1);
-    f->add_subcommand("clear", "Clear the energy counters and the demand records");
+    f->add_subcommand("clear",
+                      "Clear the energy counters, then 200 ms later the demand records (--yes)");
 
     CLI::App* test = f->add_subcommand("test", "Meter test: the 19 rows against the source");
     AddPointOptions(test, a.point, true);
     CLI::App* calibrate = f->add_subcommand(
-        "calibrate", "Gain (at PF 1.0) or phase (at 0.5L) calibration, then a meter test");
+        "calibrate", "Gain (at PF 1.0) or phase (at 0.5L, from neutral phase factors) "
+                     "calibration, then a meter test of the rows it sets");
     calibrate->add_option("WHAT", a.words, "gain or phase")->required()->expected(1);
     AddPointOptions(calibrate, a.point, true);
     CLI::App* report =
@@ -94,8 +112,10 @@ CLI::App* AddFactoryCommands(CLI::App& app, FactoryArgs& a)
     return f;
 }
 
-int RunFactory(const CLI::App& factory, const GlobalOptions& options, FactoryArgs& a,
-               const Streams& io)
+namespace {
+
+int RunChosen(const CLI::App& factory, const GlobalOptions& options, FactoryArgs& a,
+              const Streams& io)
 {
     const std::vector<CLI::App*> chosen = factory.get_subcommands();
     if (chosen.empty())
@@ -119,14 +139,44 @@ int RunFactory(const CLI::App& factory, const GlobalOptions& options, FactoryArg
     if (c == "set-deadzones")
         return RunFactorySetDeadZones(options, a.words, io);
     if (c == "restore")
-        return RunFactoryRestore(options, first, io);
+        return RunFactoryRestore(options, first, a.print.yes, io);
     if (c == "clear")
-        return RunFactoryClear(options, io);
+        return RunFactoryClear(options, a.print.yes, io);
     if (c == "test")
-        return RunFactoryTest(options, a.point, io);
+        return RunFactoryTest(options, a.point, a.print, io);
     if (c == "calibrate")
-        return RunFactoryCalibrate(options, first, a.point, io);
+        return RunFactoryCalibrate(options, first, a.point, a.print, io);
     if (c == "report")
-        return RunFactoryReport(options, a.point, a.report, io);
+        return RunFactoryReport(options, a.point, a.report, a.print, io);
     return Fail(io, kExitRefused, "unknown factory command '" + c + "'");
+}
+
+} // namespace
+
+int RunFactory(const CLI::App& factory, const GlobalOptions& options, FactoryArgs& a,
+               const Streams& io)
+{
+    // JSON on standard output is never stamped; its lines are one object.
+    StationStream outBuf(io.out, a.print.timestamps && !options.json);
+    StationStream errBuf(io.err, a.print.timestamps);
+    std::ostream out(&outBuf);
+    std::ostream err(&errBuf);
+    const Streams station{out, err, io.errIsTerminal};
+    const int code = RunChosen(factory, options, a, station);
+    // With --json a command that stopped before printing its outcome (refused input, a wrong
+    // password, a link that failed) still gives one object, with its message.
+    if (options.json && !outBuf.Used()) {
+        std::string message = errBuf.LastLine();
+        if (const std::string prefix = "krv68ctl: "; message.rfind(prefix, 0) == 0)
+            message.erase(0, prefix.size());
+        PrintJson(station, {{"device", options.link.address},
+                            {"command", a.command},
+                            {"status", FactoryStatus(code)},
+                            {"message", code == kExitOk ? std::string() : message},
+                            {"written", nullptr},
+                            {"rows", nlohmann::ordered_json::array()}});
+    }
+    out.flush();
+    err.flush();
+    return code;
 }

@@ -10,8 +10,26 @@
 // the factory forms (settings, dead zones, the calibration workbench and its test report).
 // Every factory command first passes the internal-mode password gate (FactoryPassword.h).
 
-// Done, but a verdict is NG or a calibration was refused (nothing written).
+// The outcomes of a factory command a station tells apart by the exit code alone (with
+// kExitOk, kExitFailed and kExitRefused): done, but a verdict is NG; refused by the bench's
+// guards, nothing written (wrong bench, no signal, phase factors not neutral); done, but the
+// report could not be saved; stopped by Ctrl+C or SIGTERM.
 inline constexpr int kExitVerdict = 3;
+inline constexpr int kExitBenchRefused = 4;
+inline constexpr int kExitNotSaved = 5;
+inline constexpr int kExitInterrupted = 130;
+
+// What a factory command's outcome is called in its JSON ("status"): ok, failed, invalid, ng,
+// refused, not-saved, interrupted.
+const char* FactoryStatus(int code);
+
+// How a factory command prints: progress lines, time stamps, confirmations given.
+struct FactoryPrint
+{
+    bool quiet = false;      // no progress lines ("sample 3/10") on standard error
+    bool timestamps = false; // every printed line begins with the local time (ISO 8601)
+    bool yes = false;        // the operator confirmed a command that wipes the meter
+};
 
 // The workbench's test point and standard source, as typed.
 struct FactoryPointOptions
@@ -45,6 +63,7 @@ struct FactoryArgs
     std::optional<std::string> relay;
     FactoryPointOptions point;
     FactoryReportOptions report;
+    FactoryPrint print;
 };
 
 int RunFactoryInfo(const GlobalOptions& options, const Streams& io);
@@ -57,13 +76,17 @@ int RunFactoryDeadZones(const GlobalOptions& options, const Streams& io);
 int RunFactorySetDeadZones(const GlobalOptions& options,
                            const std::vector<std::string>& assignments, const Streams& io);
 // what: gain, phase, user or defaults.
-int RunFactoryRestore(const GlobalOptions& options, const std::string& what, const Streams& io);
-int RunFactoryClear(const GlobalOptions& options, const Streams& io);
+// user and defaults, and clear, wipe the meter: refused (exit 2) without `yes`.
+int RunFactoryRestore(const GlobalOptions& options, const std::string& what, bool yes,
+                      const Streams& io);
+int RunFactoryClear(const GlobalOptions& options, bool yes, const Streams& io);
 
 int RunFactoryTest(const GlobalOptions& options, const FactoryPointOptions& point,
-                   const Streams& io);
+                   const FactoryPrint& print, const Streams& io);
 // what: gain or phase.
 int RunFactoryCalibrate(const GlobalOptions& options, const std::string& what,
-                        const FactoryPointOptions& point, const Streams& io);
+                        const FactoryPointOptions& point, const FactoryPrint& print,
+                        const Streams& io);
 int RunFactoryReport(const GlobalOptions& options, const FactoryPointOptions& point,
-                     const FactoryReportOptions& report, const Streams& io);
+                     const FactoryReportOptions& report, const FactoryPrint& print,
+                     const Streams& io);

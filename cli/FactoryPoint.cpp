@@ -1,6 +1,6 @@
 #include "FactoryPoint.h"
 
-#include "settings/TextNumber.h"
+#include "factory/SourceField.h"
 
 #include <algorithm>
 #include <cctype>
@@ -48,14 +48,15 @@ std::vector<std::string> Split(const std::string& text, char by)
     return parts;
 }
 
-// A source value as the standard-source dialog takes it: a number, here above 0.
-std::optional<std::string> ReadSourceValue(const std::string& text, float& value)
+// A source value as the standard-source dialog takes it, here above 0 (a run needs a signal).
+std::optional<std::string> ReadSourceValue(const std::string& text, bool volts, float& value)
 {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos || !TextNumber::ReadsAsNumber(text))
-        return TextNumber::NotANumberMessage(text);
-    const double x = TextNumber::LeadingDouble(text);
-    if (!(std::isfinite(x) && x > 0 && x < 1e6))
+    const Calib::SourceField field =
+        Calib::ReadSourceField(text, volts, WholeNumber::Language::English);
+    if (!field.value)
+        return field.refusal;
+    const double x = *field.value;
+    if (!(x > 0 && x < 1e6))
         return "--source: " + text + " is not a source setting (volts or amperes above 0)";
     value = static_cast<float>(x);
     return std::nullopt;
@@ -81,7 +82,7 @@ std::optional<std::string> ParseFactoryPoint(const FactoryPointOptions& options,
     std::array<float, 6> values{};
     for (std::size_t i = 0; i < 6; ++i) {
         const std::string& text = parts.size() == 2 ? parts[i / 3] : parts[i];
-        if (auto error = ReadSourceValue(text, values[i]))
+        if (auto error = ReadSourceValue(text, i < 3, values[i]))
             return error;
     }
     out.source.Confirm({values[0], values[1], values[2]}, {values[3], values[4], values[5]});

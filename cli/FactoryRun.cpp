@@ -1,65 +1,111 @@
 #include "FactoryRun.h"
 
-#include <chrono>
+#include "StopSignal.h"
+
 #include <thread>
 #include <vector>
 
-FactoryRunner::FactoryRunner(MeterLink& link, const FactoryPoint& point, int intervalMs)
-    : m_link(link), m_point(point), m_intervalMs(intervalMs)
+using Clock = std::chrono::steady_clock;
+
+FactoryRunner::FactoryRunner(MeterLink& link, const FactoryPoint& point, int intervalMs,
+                             const StopSignal* stop)
+    : m_link(link), m_point(point), m_intervalMs(intervalMs), m_stop(stop)
 {
 }
 
-void FactoryRunner::Wait() const
+bool FactoryRunner::Stopped() const
 {
-    if (m_intervalMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(m_intervalMs));
+    return m_stop && m_stop->Requested();
+}
+
+bool FactoryRunner::Sleep(int ms) const
+{
+    if (ms <= 0)
+        return !Stopped();
+    if (m_stop)
+        return !m_stop->WaitFor(ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return true;
+}
+
+bool FactoryRunner::WaitForNextTick()
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        m_lastRequest + std::chrono::milliseconds(m_intervalMs) - Clock::now());
+    return Sleep(static_cast<int>(left.count()));
 }
 
 Calib::TickResult FactoryRunner::Tick()
 {
     std::vector<int> regs;
     std::optional<std::span<const int>> reply;
+    m_lastRequest = Clock::now();
     if (m_link.ReadRegisters(Calib::kMeasureBlock.start, Calib::kMeasureBlock.count, regs))
         reply = std::span<const int>(regs);
     return m_run.Tick(m_point.source, m_point.point, reply);
 }
 
-std::optional<Calib::TickResult> FactoryRunner::MeterTest(int count, bool settle)
+FactoryRunner::Test FactoryRunner::MeterTest(int count)
 {
+    Test t;
     m_run.StartMeterTest();
-    Calib::TickResult tick;
     for (int i = 0; i < count; ++i) {
-        if (i > 0 || settle)
-            Wait();
-        tick = Tick();
-        if (tick.next == Calib::Next::Stop)
-            return std::nullopt;
+        if ((i > 0 && !WaitForNextTick()) || Stopped()) {
+            t.status = Test::Interrupted;
+            break;
+        }
+        t.tick = Tick();
+        if (t.tick.next == Calib::Next::Stop) {
+            t.status = Test::Failed;
+            break;
+        }
+        t.status = Test::Done;
     }
     m_run.Stop();
-    return tick;
+    return t;
 }
 
-FactoryRunner::Calibration FactoryRunner::Calibrate(Calib::RunMode mode,
-                                                    const std::function<void(int)>& progress)
+FactoryRunner::Calibration
+FactoryRunner::Calibrate(Calib::RunMode mode, const std::function<void(int)>& progress,
+                         const std::function<void(const Calibration&)>& written)
 {
     Calibration c;
+    const auto interrupted = [&] {
+        m_run.Stop();
+        c.status = Calibration::Interrupted;
+        return c;
+    };
+    if (Stopped())
+        return interrupted();
     if (mode == Calib::RunMode::Gain) {
         const Calib::WriteBlock enable = Calib::CalibrationEnableWrite();
         for (int i = 0; i < Calib::kEnableWrites; ++i) {
             if (!m_link.WriteRegisters(enable.start, enable.regs))
                 return c;
-            std::this_thread::sleep_for(std::chrono::milliseconds(Calib::kAfterEnableMs));
+            // The meter's own settling time after each enable.
+            if (!Sleep(Calib::kAfterEnableMs))
+                return interrupted();
         }
-        m_run.StartGain();
+        m_run.StartGain(m_point.source, m_point.point);
     } else {
-        m_run.StartPhase();
+        // A second phase calibration would undo the first: only from neutral factors.
+        std::vector<int> factors;
+        if (!m_link.ReadRegisters(Calib::kPhaseFactorBlock.start, Calib::kPhaseFactorBlock.count,
+                                  factors))
+            return c;
+        if (const auto refusal = Calib::CalibrationRun::PhaseStartRefusal(factors)) {
+            c.status = Calibration::Refused;
+            c.notice = refusal;
+            return c;
+        }
+        m_run.StartPhase(m_point.source, m_point.point);
     }
 
     for (bool first = true;; first = false) {
-        if (!first)
-            Wait();
+        if (!first && !WaitForNextTick())
+            return interrupted();
         const Calib::TickResult tick = Tick();
-        if (progress && tick.showVerdicts)
+        if (progress && tick.next != Calib::Next::Stop)
             progress(static_cast<int>(m_run.Samples().samples));
         if (tick.next == Calib::Next::ReadCoefficients)
             break;
@@ -68,10 +114,14 @@ FactoryRunner::Calibration FactoryRunner::Calibrate(Calib::RunMode mode,
             if (tick.notice && *tick.notice != Calib::kNoticeNoReply) {
                 c.status = Calibration::Refused;
                 c.notice = tick.notice;
+                if (tick.showVerdicts)
+                    c.lastTick = tick;
             }
             return c;
         }
     }
+    if (Stopped())
+        return interrupted();
 
     std::vector<int> block;
     std::optional<std::span<const int>> coefficients;
@@ -92,5 +142,7 @@ FactoryRunner::Calibration FactoryRunner::Calibrate(Calib::RunMode mode,
     const bool confirmed = m_link.WriteRegisters(c.write.start, c.write.regs);
     c.notice = m_run.Completed(confirmed);
     c.status = confirmed ? Calibration::Written : Calibration::Failed;
+    if (confirmed && written)
+        written(c);
     return c;
 }

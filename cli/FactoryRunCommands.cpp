@@ -4,26 +4,65 @@
 #include "FactoryCommands.h"
 #include "FactoryOutput.h"
 #include "FactoryRun.h"
+#include "ReportFile.h"
+#include "StopSignal.h"
 #include "factory/TestReport.h"
 #include "factory/WorkbenchCells.h"
 #include "settings/MeterInfoCodec.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 
 namespace {
 
-// Prints the tick; kExitOk when every row is OK, kExitVerdict otherwise.
-int PrintTest(const GlobalOptions& options, const FactoryPoint& point,
-              const Calib::TickResult& tick, const Streams& io)
+// The JSON every run command prints, whatever its outcome: the device, the command, "status"
+// (FactoryStatus), "message", what was "written" (null for nothing) and the test's "rows"
+// (empty when no test ran), with the test point and verdicts when it did.
+nlohmann::ordered_json Outcome(const GlobalOptions& options, const std::string& command, int code,
+                               const std::string& message)
 {
-    if (options.json)
-        PrintJson(
-            io, {{"device", options.link.address}, {"test", FactoryOutput::TestJson(point, tick)}});
-    else
-        io.out << FactoryOutput::TestText(point, tick) << std::flush;
-    return FactoryOutput::AllOk(tick) ? kExitOk : kExitVerdict;
+    return {{"device", options.link.address},
+            {"command", command},
+            {"status", FactoryStatus(code)},
+            {"message", message},
+            {"written", nullptr},
+            {"rows", nlohmann::ordered_json::array()}};
+}
+
+void AddTest(nlohmann::ordered_json& doc, const FactoryPoint& point, const Calib::TickResult& tick,
+             FactoryOutput::JudgedRows judged = {})
+{
+    const nlohmann::ordered_json test = FactoryOutput::TestJson(point, tick, judged);
+    for (const auto& [key, value] : test.items())
+        doc[key] = value;
+}
+
+// Ends a run command: with --json its outcome as one object on standard output, otherwise the
+// message (if any) on standard error. Returns the code.
+int Finish(const GlobalOptions& options, const Streams& io, nlohmann::ordered_json doc, int code,
+           const std::string& message)
+{
+    if (options.json) {
+        doc["status"] = FactoryStatus(code);
+        doc["message"] = message;
+        PrintJson(io, doc);
+    }
+    if (!message.empty() && code != kExitOk && code != kExitVerdict)
+        io.err << "krv68ctl: " << message << '\n' << std::flush;
+    return code;
+}
+
+// The verdict table of a test on standard output (not with --json).
+void PrintTable(const GlobalOptions& options, const Streams& io, const FactoryPoint& point,
+                const Calib::TickResult& tick, FactoryOutput::JudgedRows judged = {})
+{
+    if (!options.json)
+        io.out << FactoryOutput::TestText(point, tick, judged) << std::flush;
+}
+
+std::string LinkMessage(const MeterLink& link)
+{
+    return link.Failure().message;
 }
 
 // The index of `typed` in a report dialog list; -1 for none.
@@ -75,36 +114,32 @@ bool ReadSerial(MeterLink& link, std::string& serial)
     return true;
 }
 
-// A report file created empty to learn early that it can be written is removed again when no
-// report reaches it.
-class NewFileGuard
-{
-public:
-    explicit NewFileGuard(std::string path) : m_path(std::move(path))
-    {
-        std::error_code ec;
-        m_existed = std::filesystem::exists(m_path, ec) || ec;
-    }
-    ~NewFileGuard()
-    {
-        std::error_code ec;
-        if (!m_existed && !m_kept && std::filesystem::is_empty(m_path, ec) && !ec)
-            std::filesystem::remove(m_path, ec);
-    }
-    NewFileGuard(const NewFileGuard&) = delete;
-    NewFileGuard& operator=(const NewFileGuard&) = delete;
-    void Keep() { m_kept = true; }
-
-private:
-    std::string m_path;
-    bool m_existed = true;
-    bool m_kept = false;
-};
-
 } // namespace
 
+const char* FactoryStatus(int code)
+{
+    switch (code) {
+    case kExitOk:
+        return "ok";
+    case kExitFailed:
+        return "failed";
+    case kExitRefused:
+        return "invalid";
+    case kExitVerdict:
+        return "ng";
+    case kExitBenchRefused:
+        return "refused";
+    case kExitNotSaved:
+        return "not-saved";
+    case kExitInterrupted:
+        return "interrupted";
+    default:
+        return "failed";
+    }
+}
+
 int RunFactoryTest(const GlobalOptions& options, const FactoryPointOptions& pointOptions,
-                   const Streams& io)
+                   const FactoryPrint&, const Streams& io)
 {
     FactoryPoint point;
     if (auto error = ParseFactoryPoint(pointOptions, Calib::kAngleGroup.initial, point))
@@ -113,15 +148,23 @@ int RunFactoryTest(const GlobalOptions& options, const FactoryPointOptions& poin
     const auto link = OpenLink(options, io, &code);
     if (!link)
         return code;
-    FactoryRunner runner(*link, point, pointOptions.intervalMs);
-    const std::optional<Calib::TickResult> tick = runner.MeterTest(pointOptions.count, false);
-    if (!tick)
-        return LinkFailed(*link, io);
-    return PrintTest(options, point, *tick, io);
+    const StopSignal stop;
+    FactoryRunner runner(*link, point, pointOptions.intervalMs, &stop);
+    const FactoryRunner::Test test = runner.MeterTest(pointOptions.count);
+    nlohmann::ordered_json doc = Outcome(options, "test", code, "");
+    if (test.status == FactoryRunner::Test::Failed)
+        return Finish(options, io, doc, kExitFailed, LinkMessage(*link));
+    if (test.status == FactoryRunner::Test::Interrupted)
+        return Finish(options, io, doc, kExitInterrupted, "interrupted");
+    AddTest(doc, point, test.tick);
+    PrintTable(options, io, point, test.tick);
+    const bool ok = FactoryOutput::AllOk(test.tick);
+    return Finish(options, io, doc, ok ? kExitOk : kExitVerdict, ok ? "" : "a verdict is NG");
 }
 
 int RunFactoryCalibrate(const GlobalOptions& options, const std::string& what,
-                        const FactoryPointOptions& pointOptions, const Streams& io)
+                        const FactoryPointOptions& pointOptions, const FactoryPrint& print,
+                        const Streams& io)
 {
     Calib::RunMode mode;
     int angle;
@@ -150,53 +193,63 @@ int RunFactoryCalibrate(const GlobalOptions& options, const std::string& what,
     const auto link = OpenLink(options, io, &code);
     if (!link)
         return code;
-    FactoryRunner runner(*link, point, pointOptions.intervalMs);
-    // The samples counted on a terminal; the line is ended however the run ends.
-    bool counting = false;
+    const StopSignal stop;
+    FactoryRunner runner(*link, point, pointOptions.intervalMs, &stop);
     std::function<void(int)> progress;
-    if (io.errIsTerminal)
+    if (!print.quiet)
         progress = [&](int samples) {
-            io.err << "\rsample " << samples << '/' << Calib::kSamplesPerCalibration << std::flush;
-            counting = true;
+            io.err << "sample " << samples << '/' << Calib::kSamplesPerCalibration << '\n'
+                   << std::flush;
         };
-    const FactoryRunner::Calibration c = runner.Calibrate(mode, progress);
-    if (counting)
-        io.err << '\n' << std::flush;
-    if (c.status == FactoryRunner::Calibration::Refused)
-        return Fail(io, kExitVerdict,
-                    std::string(c.notice ? c.notice->text : "") + " nothing was written");
-    if (c.status == FactoryRunner::Calibration::Failed)
-        return LinkFailed(*link, io);
-
-    // As on the workbench, the calibration goes on as a meter test.
-    const std::optional<Calib::TickResult> tick = runner.MeterTest(pointOptions.count, true);
-    const FactoryOutput::JudgedRows judged = FactoryOutput::RowsOf(mode);
-    if (options.json) {
-        nlohmann::ordered_json doc = {
-            {"device", options.link.address},
-            {"calibration", what},
-            {"written", FactoryOutput::WrittenJson(mode, c.write, c.before)},
-            {"notice", c.notice ? c.notice->text : ""}};
-        if (tick)
-            doc["test"] = FactoryOutput::TestJson(point, *tick, judged);
-        PrintJson(io, doc);
-    } else {
-        io.out << what << " calibration written (" << c.write.regs.size() << " registers from "
-               << c.write.start << "):\n"
+    const std::string command = "calibrate " + what;
+    nlohmann::ordered_json doc = Outcome(options, command, code, "");
+    // What was written is printed the moment the meter confirms it: a station that stops the
+    // command afterwards still has it.
+    const auto written = [&](const FactoryRunner::Calibration& c) {
+        doc["written"] = FactoryOutput::WrittenJson(mode, c.write, c.before);
+        if (options.json)
+            return;
+        io.out << "written: " << what << " calibration, " << c.write.regs.size()
+               << " registers from " << c.write.start << ":\n"
                << FactoryOutput::WrittenText(mode, c.write, c.before)
-               << (c.notice ? c.notice->text : "") << '\n';
-        if (tick)
-            io.out << FactoryOutput::TestText(point, *tick, judged);
-        io.out << std::flush;
+               << (c.notice ? c.notice->text : "") << '\n'
+               << std::flush;
+    };
+    const FactoryRunner::Calibration c = runner.Calibrate(mode, progress, written);
+    switch (c.status) {
+    case FactoryRunner::Calibration::Refused: {
+        if (c.lastTick)
+            AddTest(doc, point, *c.lastTick, FactoryOutput::RowsOf(mode));
+        return Finish(options, io, doc, kExitBenchRefused,
+                      std::string(c.notice ? c.notice->text : "") + " nothing was written");
     }
-    if (!tick)
-        return Fail(io, kExitFailed,
-                    "written, but the meter test after it failed: " + link->Failure().message);
-    return FactoryOutput::AllOk(*tick, judged) ? kExitOk : kExitVerdict;
+    case FactoryRunner::Calibration::Failed:
+        return Finish(options, io, doc, kExitFailed, LinkMessage(*link));
+    case FactoryRunner::Calibration::Interrupted:
+        return Finish(options, io, doc, kExitInterrupted, "interrupted; nothing was written");
+    case FactoryRunner::Calibration::Written:
+        break;
+    }
+
+    // As on the workbench, the calibration goes on as a meter test, at once.
+    const FactoryRunner::Test test = runner.MeterTest(pointOptions.count);
+    const std::string done = c.notice ? c.notice->text : "";
+    if (test.status == FactoryRunner::Test::Interrupted)
+        return Finish(options, io, doc, kExitInterrupted, "interrupted after the write");
+    if (test.status == FactoryRunner::Test::Failed)
+        return Finish(options, io, doc, kExitFailed,
+                      "written, but the meter test after it failed: " + LinkMessage(*link));
+    const FactoryOutput::JudgedRows judged = FactoryOutput::RowsOf(mode);
+    AddTest(doc, point, test.tick, judged);
+    PrintTable(options, io, point, test.tick, judged);
+    const bool ok = FactoryOutput::AllOk(test.tick, judged);
+    return Finish(options, io, doc, ok ? kExitOk : kExitVerdict,
+                  ok ? done : done + " but a verdict is NG");
 }
 
 int RunFactoryReport(const GlobalOptions& options, const FactoryPointOptions& pointOptions,
-                     const FactoryReportOptions& reportOptions, const Streams& io)
+                     const FactoryReportOptions& reportOptions, const FactoryPrint&,
+                     const Streams& io)
 {
     FactoryPoint point;
     if (auto error = ParseFactoryPoint(pointOptions, Calib::kAngleGroup.initial, point))
@@ -204,40 +257,45 @@ int RunFactoryReport(const GlobalOptions& options, const FactoryPointOptions& po
     ReportSettings settings;
     if (auto error = ReadReportSettings(reportOptions, settings))
         return Fail(io, kExitRefused, *error);
-    // A file that cannot take the report is found out before the meter is asked anything.
-    std::string reason;
-    NewFileGuard file(reportOptions.out);
-    if (!AppendReportFile(reportOptions.out, "", reason))
-        return Fail(io, kExitRefused, "保存失败! " + reason);
+    // A place that cannot take the report is found out before the meter is asked anything.
+    ReportFile file(reportOptions.out);
+    if (auto error = file.Open())
+        return Fail(io, kExitRefused, "保存失败! " + *error);
 
     int code = kExitOk;
     const auto link = OpenLink(options, io, &code);
     if (!link)
         return code;
+    const StopSignal stop;
+    nlohmann::ordered_json doc = Outcome(options, "report", code, "");
+    doc["report"] = reportOptions.out;
     if (!reportOptions.serial && !ReadSerial(*link, settings.serial))
-        return LinkFailed(*link, io);
-    FactoryRunner runner(*link, point, pointOptions.intervalMs);
-    const std::optional<Calib::TickResult> tick = runner.MeterTest(pointOptions.count, false);
-    if (!tick)
-        return LinkFailed(*link, io);
+        return Finish(options, io, doc, kExitFailed, LinkMessage(*link));
+    FactoryRunner runner(*link, point, pointOptions.intervalMs, &stop);
+    const FactoryRunner::Test test = runner.MeterTest(pointOptions.count);
+    if (test.status == FactoryRunner::Test::Failed)
+        return Finish(options, io, doc, kExitFailed, LinkMessage(*link));
+    if (test.status == FactoryRunner::Test::Interrupted)
+        return Finish(options, io, doc, kExitInterrupted, "interrupted; no report was saved");
 
+    // The verdicts are printed whether or not the report can be saved.
+    AddTest(doc, point, test.tick);
+    PrintTable(options, io, point, test.tick);
+    const bool ok = FactoryOutput::AllOk(test.tick);
     ReportCells cells = Calib::InitialCells();
-    Calib::ApplyTick(cells, *tick);
+    Calib::ApplyTick(cells, test.tick);
     const std::optional<std::string> report = BuildTestReport(
         cells, settings, point.point.voltageStep, point.point.currentStep, LocalTimeNow());
+    std::optional<std::string> error;
     if (!report)
-        return Fail(io, kExitFailed, "保存失败! the system has no GBK text converter");
-    if (!AppendReportFile(reportOptions.out, *report, reason))
-        return Fail(io, kExitFailed, "保存失败! " + reason);
-    file.Keep();
-    if (options.json) {
-        PrintJson(io, {{"device", options.link.address},
-                       {"test", FactoryOutput::TestJson(point, *tick)},
-                       {"report", reportOptions.out}});
-    } else {
-        io.out << FactoryOutput::TestText(point, *tick) << "保存成功! report appended to "
-               << reportOptions.out << '\n'
-               << std::flush;
-    }
-    return FactoryOutput::AllOk(*tick) ? kExitOk : kExitVerdict;
+        error = "the system has no GBK text converter";
+    else if (stop.Requested())
+        return Finish(options, io, doc, kExitInterrupted, "interrupted; no report was saved");
+    else
+        error = file.Append(*report);
+    if (error)
+        return Finish(options, io, doc, kExitNotSaved, "保存失败! " + *error);
+    if (!options.json)
+        io.out << "保存成功! report appended to " << reportOptions.out << '\n' << std::flush;
+    return Finish(options, io, doc, ok ? kExitOk : kExitVerdict, ok ? "" : "a verdict is NG");
 }

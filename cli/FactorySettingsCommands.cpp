@@ -13,8 +13,10 @@
 #include "settings/SystemConfigCodec.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -160,14 +162,9 @@ int RunFactoryInfo(const GlobalOptions& options, const Streams& io)
 
 int RunFactorySetSerial(const GlobalOptions& options, const std::string& serial, const Streams& io)
 {
-    const bool digits = !serial.empty() && std::all_of(serial.begin(), serial.end(),
-                                                       [](char c) { return c >= '0' && c <= '9'; });
-    if (!digits)
-        return Fail(io, kExitRefused,
-                    "set-serial takes the serial number in digits, not '" + serial + "'");
-    const SetOutcome outcome = SerialWrite(serial);
+    const SetOutcome outcome = SerialWrite(serial, WholeNumber::Language::English);
     if (outcome.status != SetOutcome::Write)
-        return Fail(io, kExitRefused, outcome.refusal.text + " (0 ... 4294967295)");
+        return Fail(io, kExitRefused, outcome.refusal.text);
     int code = kExitOk;
     const auto link = OpenLink(options, io, &code);
     if (!link)
@@ -232,7 +229,7 @@ int RunFactoryEnergyPreset(const GlobalOptions& options,
                         "exp-var= (kWh and kVarh)");
         texts.push_back(it->second);
     }
-    const SetOutcome outcome = EnergyPresetWrite(texts);
+    const SetOutcome outcome = EnergyPresetWrite(texts, WholeNumber::Language::English);
     if (outcome.status != SetOutcome::Write)
         return Fail(io, kExitRefused, outcome.refusal.text);
 
@@ -296,7 +293,7 @@ int RunFactorySetDeadZones(const GlobalOptions& options,
     std::vector<std::string> trial;
     for (const SettingField& f : fields)
         trial.push_back(f.defaultText);
-    const SetOutcome checked = DeadZoneWrite(settings(trial));
+    const SetOutcome checked = DeadZoneWrite(settings(trial), WholeNumber::Language::English);
     if (checked.status != SetOutcome::Write)
         return Fail(io, kExitRefused, checked.refusal.text);
 
@@ -313,7 +310,8 @@ int RunFactorySetDeadZones(const GlobalOptions& options,
     return PrintDeadZones(*link, options, io);
 }
 
-int RunFactoryRestore(const GlobalOptions& options, const std::string& what, const Streams& io)
+int RunFactoryRestore(const GlobalOptions& options, const std::string& what, bool yes,
+                      const Streams& io)
 {
     struct Restore
     {
@@ -332,6 +330,14 @@ int RunFactoryRestore(const GlobalOptions& options, const std::string& what, con
     if (it == std::end(restores))
         return Fail(io, kExitRefused,
                     "restore takes gain, phase, user or defaults, not '" + what + "'");
+    if (what == "defaults" && !yes)
+        return Fail(io, kExitRefused,
+                    "restore defaults clears the energy and demand records and puts the user "
+                    "parameters and the calibration back to their factory values: add --yes");
+    if (what == "user" && !yes)
+        return Fail(io, kExitRefused,
+                    "restore user puts the user parameters (CT, address, baud rate, ...) back to "
+                    "their defaults: add --yes");
     int code = kExitOk;
     const auto link = OpenLink(options, io, &code);
     if (!link)
@@ -344,24 +350,48 @@ int RunFactoryRestore(const GlobalOptions& options, const std::string& what, con
     if (!link->WriteRegisters(it->write.start, it->write.regs))
         return LinkFailed(*link, io);
     if (options.json)
-        PrintJson(io, {{"device", options.link.address}, {"restored", what}});
+        PrintJson(io, {{"device", options.link.address},
+                       {"command", "restore " + what},
+                       {"status", FactoryStatus(kExitOk)},
+                       {"message", ""},
+                       {"written", {{"start", it->write.start}, {"registers", it->write.regs}}},
+                       {"rows", nlohmann::ordered_json::array()},
+                       {"restored", what}});
     else
         io.out << "restored " << what << " (" << it->caption << ")\n" << std::flush;
     return kExitOk;
 }
 
-int RunFactoryClear(const GlobalOptions& options, const Streams& io)
+int RunFactoryClear(const GlobalOptions& options, bool yes, const Streams& io)
 {
+    if (!yes)
+        return Fail(io, kExitRefused,
+                    "clear wipes the energy counters and the demand records of the meter; this "
+                    "cannot be undone: add --yes");
     int code = kExitOk;
     const auto link = OpenLink(options, io, &code);
     if (!link)
         return code;
-    // Energy first, then demand; a clear the meter did not confirm stops the sequence.
-    for (const Calib::WriteBlock& clear : {Calib::EnergyClearWrite(), Calib::DemandClearWrite()})
-        if (!link->WriteRegisters(clear.start, clear.regs))
-            return LinkFailed(*link, io);
+    // Energy first, then demand 200 ms after it, as the workbench does (the meter finishes the
+    // energy clear first); a clear the meter did not confirm stops the sequence.
+    const Calib::WriteBlock energy = Calib::EnergyClearWrite();
+    const Calib::WriteBlock demand = Calib::DemandClearWrite();
+    const auto sent = std::chrono::steady_clock::now();
+    if (!link->WriteRegisters(energy.start, energy.regs))
+        return LinkFailed(*link, io);
+    std::this_thread::sleep_until(sent + std::chrono::milliseconds(Calib::kClearGapMs));
+    if (!link->WriteRegisters(demand.start, demand.regs))
+        return LinkFailed(*link, io);
     if (options.json)
-        PrintJson(io, {{"device", options.link.address}, {"cleared", "energy and demand"}});
+        PrintJson(io, {{"device", options.link.address},
+                       {"command", "clear"},
+                       {"status", FactoryStatus(kExitOk)},
+                       {"message", Calib::kNoticeCleared.text},
+                       {"written", nlohmann::ordered_json::array(
+                                       {{{"start", energy.start}, {"registers", energy.regs}},
+                                        {{"start", demand.start}, {"registers", demand.regs}}})},
+                       {"rows", nlohmann::ordered_json::array()},
+                       {"cleared", "energy and demand"}});
     else
         io.out << Calib::kNoticeCleared.text << '\n' << std::flush;
     return kExitOk;

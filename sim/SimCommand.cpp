@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -34,15 +35,28 @@ bool ParseNumbers(const std::string& text, double* out, int n)
     return *p == '\0';
 }
 
-SimCommandResult Source(MeterSimulator& sim, const std::string& args)
+// "source 220,1,60,50" sets the source of every meter on the line, "source@3 ..." that of the
+// meter at address 3 only.
+SimCommandResult Source(MeterSimulator& sim, const std::string& verb, const std::string& args)
 {
+    int only = 0;
+    if (verb != "source") {
+        char* end = nullptr;
+        const long address = std::strtol(verb.c_str() + 7, &end, 10);
+        if (end == verb.c_str() + 7 || *end != '\0' || address < 1 || address > 247)
+            return Refuse("source@N takes an address 1-247, for example source@3 220,1,60,50");
+        only = static_cast<int>(address);
+    }
     double v[4];
     if (!ParseNumbers(args, v, 4) || v[0] < 0 || v[1] < 0 || !(v[3] > 0))
         return Refuse("source takes V,A,DEG,HZ, for example 220,1,60,50");
-    sim.SetSource(v[0], v[1], v[2], v[3]);
-    char text[128];
-    std::snprintf(text, sizeof text, "source %g V %g A, current lagging %g deg, %g Hz", v[0], v[1],
-                  v[2], v[3]);
+    if (only != 0 && !sim.SetSourceAt(only, v[0], v[1], v[2], v[3]))
+        return Refuse("no meter at address " + std::to_string(only));
+    for (int address : only != 0 ? std::vector<int>{} : sim.Addresses())
+        sim.SetSourceAt(address, v[0], v[1], v[2], v[3]);
+    char text[160];
+    std::snprintf(text, sizeof text, "source%s %g V %g A, current lagging %g deg, %g Hz",
+                  only != 0 ? ("@" + std::to_string(only)).c_str() : "", v[0], v[1], v[2], v[3]);
     return {true, text};
 }
 
@@ -125,8 +139,8 @@ SimCommandResult ApplySimCommand(MeterSimulator& sim, const std::string& line)
     std::getline(in >> std::ws, args);
     while (!args.empty() && (args.back() == ' ' || args.back() == '\t' || args.back() == '\r'))
         args.pop_back();
-    if (verb == "source")
-        return Source(sim, args);
+    if (verb == "source" || verb.rfind("source@", 0) == 0)
+        return Source(sim, verb, args);
     if (verb == "phase")
         return Phase(sim, args);
     if (verb == "fault")

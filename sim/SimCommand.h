@@ -7,7 +7,8 @@ class MeterSimulator;
 // One line of krv68-sim's standard input, so that a person or a script can play the standard
 // source while the tool runs:
 //
-//   source V,A,DEG,HZ      all three phases (DEG: how far the current lags)
+//   source V,A,DEG,HZ      all three phases of every meter on the line (DEG: how far the
+//                          current lags); source@N V,A,DEG,HZ the meter at address N only
 //   phase A|B|C V,A,DEG    one phase only (DEG 180: its CT mounted backwards)
 //   fault NAME[:N]         the next N replies (default 1, -1 every reply); "fault clear" ends them
 //   input N on|off         discrete input 0 or 1

@@ -48,7 +48,8 @@ const char kUsage[] =
     "  --help              this text\n"
     "\n"
     "Commands on standard input, one a line (acknowledged on standard error):\n"
-    "  source V,A,DEG,HZ   set the standard source\n"
+    "  source V,A,DEG,HZ   set the standard source of every meter on the line\n"
+    "  source@N V,A,DEG,HZ set the standard source of the meter at address N\n"
     "  fault NAME[:N]      fault the next N replies; 'fault clear' ends them\n"
     "  input N on|off      discrete input 0 or 1\n"
     "  error V%,I%,DEG     the meter's hidden errors\n";

@@ -48,10 +48,6 @@ constexpr std::array<GainPair, 12> kGainPairs = {{
     {12, 5}, // line voltages
 }};
 
-constexpr double kMaxGainChange = 0.30;
-constexpr double kMaxPhaseTurnDeg = 10.0;
-constexpr double kMaxPhaseScale = 0.30;
-
 // Per cent errors are judged as the operator reads them: on their "%.3f" text.
 constexpr int kPercentDecimals = 3;
 
@@ -251,6 +247,41 @@ std::array<float, 15> Accumulator::Averages() const
     return averages;
 }
 
+bool CalibratedQuantityOff(bool phase, std::span<const float> values, const RowValues& expected)
+{
+    const auto off = [&](std::size_t slot) {
+        if (slot >= values.size())
+            return true;
+        // A zero or non-finite value is no deviation to judge: the computation refuses it as
+        // invalid data.
+        const double e = expected[slot];
+        const double v = values[slot];
+        if (!std::isfinite(e) || e == 0 || !std::isfinite(v) || v == 0)
+            return false;
+        return std::fabs(v / e - 1.0) > kMaxCalibrationDeviation;
+    };
+    if (phase) {
+        for (std::size_t k = 0; k < kPhases; ++k)
+            if (off(kSlotWatts + k) || off(kSlotVars + k))
+                return true;
+        return false;
+    }
+    for (const GainPair& p : kGainPairs)
+        if (off(p.slot))
+            return true;
+    return false;
+}
+
+bool NeutralPhaseFactors(std::span<const int> factors)
+{
+    if (factors.size() < static_cast<std::size_t>(kPhaseFactorBlock.count))
+        return false;
+    for (std::size_t k = 0; k < kPhases; ++k)
+        if (Signed16(factors[2 * k]) != kPhaseUnit || Signed16(factors[2 * k + 1]) != 0)
+            return false;
+    return true;
+}
+
 GainResult NewGains(std::span<const int> coefficients, const std::array<float, 15>& averages,
                     const RowValues& expected)
 {
@@ -260,7 +291,6 @@ GainResult NewGains(std::span<const int> coefficients, const std::array<float, 1
     for (std::size_t k = 0; k < static_cast<std::size_t>(kGainCount); ++k)
         result.gains[k] = Unsigned16(coefficients[k]);
 
-    bool implausible = false;
     for (const GainPair& p : kGainPairs) {
         const float average = averages[p.slot];
         const float wanted = expected[p.slot];
@@ -271,9 +301,8 @@ GainResult NewGains(std::span<const int> coefficients, const std::array<float, 1
         if (!(updated >= 0 && updated <= 65535))
             return result;
         result.gains[p.coefficient] = static_cast<int>(updated);
-        if (std::fabs(updated - c) > kMaxGainChange * c)
-            implausible = true;
     }
+    const bool implausible = CalibratedQuantityOff(false, averages, expected);
     result.verdict = implausible ? CalibVerdict::Implausible : CalibVerdict::Ok;
     return result;
 }
@@ -281,7 +310,7 @@ GainResult NewGains(std::span<const int> coefficients, const std::array<float, 1
 PhaseResult NewPhaseFactors(const std::array<float, 15>& averages, const RowValues& expected)
 {
     PhaseResult result;
-    bool implausible = false;
+    bool implausible = CalibratedQuantityOff(true, averages, expected);
     for (std::size_t k = 0; k < kPhases; ++k) {
         const float p = averages[kSlotWatts + k];
         const float q = averages[kSlotVars + k];
@@ -299,8 +328,7 @@ PhaseResult NewPhaseFactors(const std::array<float, 15>& averages, const RowValu
         result.factors[2 * k] = static_cast<int>(xs);
         result.factors[2 * k + 1] = static_cast<int>(ys);
         const double turn = std::atan2(double(y), double(x)) * 180.0 / std::numbers::pi;
-        const double scale = std::hypot(double(x), double(y));
-        if (std::fabs(turn) > kMaxPhaseTurnDeg || std::fabs(scale - 1.0) > kMaxPhaseScale)
+        if (!(std::fabs(turn) <= kMaxPhaseTurnDeg))
             implausible = true;
     }
     result.verdict = implausible ? CalibVerdict::Implausible : CalibVerdict::Ok;

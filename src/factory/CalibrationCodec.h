@@ -35,6 +35,8 @@ struct SourceSettings
     std::array<float, 3> amps{5.0f, 5.0f, 5.0f};
 
     void Confirm(const std::array<float, 3>& volts, const std::array<float, 3>& current);
+
+    friend bool operator==(const SourceSettings&, const SourceSettings&) = default;
 };
 
 // The test point: the chosen button of each radio group.
@@ -43,6 +45,8 @@ struct TestPoint
     int voltageStep = kVoltageGroup.initial;
     int currentStep = kCurrentGroup.initial;
     int angle = kAngleGroup.initial;
+
+    friend bool operator==(const TestPoint&, const TestPoint&) = default;
 };
 
 // The expected value of each quantity row (index 0 = row 1), single precision.
@@ -91,13 +95,26 @@ struct Accumulator
 };
 inline constexpr int kSamplesPerCalibration = 10;
 
+// How far a calibrated quantity may read from its expected value: a meter's own errors are a
+// few per cent, a wrong voltage or current step on the bench 17 % or more.
+inline constexpr double kMaxCalibrationDeviation = 0.10;
+// How far a phase calibration may turn a phase's power, in degrees.
+inline constexpr double kMaxPhaseTurnDeg = 10.0;
+
+// Whether a reading (or the average of a run) of a quantity the calibration works on lies
+// more than kMaxCalibrationDeviation from its expected value: for a gain calibration the phase
+// and line voltages, currents and active powers, for a phase calibration the active and
+// reactive powers. A zero or non-finite value or expected value is not judged here: the
+// computation of the new coefficients refuses it as invalid data.
+bool CalibratedQuantityOff(bool phase, std::span<const float> values, const RowValues& expected);
+
 // The result of a calibration's computation: the registers to write, or why nothing is.
 enum class CalibVerdict
 {
     Ok,
     InvalidData, // a zero average or expected value, P = Q = 0, or a value out of range
-    Implausible, // a gain changing by more than 30 %, a phase factor turning by more than 10°
-                 // or scaling by more than 30 %
+    Implausible, // a calibrated quantity averaging more than 10 % from its expected value,
+                 // or a phase factor turning by more than 10°
 };
 
 struct GainResult
@@ -128,6 +145,11 @@ struct WriteBlock
 
     friend bool operator==(const WriteBlock&, const WriteBlock&) = default;
 };
+
+// The phase factors Xa Ya Xb Yb Xc Yc, read before a phase calibration.
+inline constexpr RegisterBlock kPhaseFactorBlock{1017, 6};
+// Whether the six phase factors are the neutral ones (25000, 0) that 角度恢复 writes.
+bool NeutralPhaseFactors(std::span<const int> factors);
 
 WriteBlock GainWrite(const std::array<int, kGainCount>& gains); // 1000: 52, c0-c12 (14)
 WriteBlock PhaseWrite(const std::array<int, 6>& factors);       // 1017: 52, Xa ... Yc (7)

@@ -2,6 +2,8 @@
 
 #include "comm/Exchange.h"
 
+#include <chrono>
+
 namespace Calib {
 
 namespace {
@@ -9,7 +11,7 @@ namespace {
 constexpr int kRestoreGainsWaitMs = 100;
 constexpr int kRestorePhaseWaitMs = 100;
 constexpr int kRestoreCommandWaitMs = 300;
-constexpr int kClearWaitMs = 200;
+constexpr int kClearWaitMs = kClearGapMs;
 
 } // namespace
 
@@ -31,6 +33,15 @@ std::optional<std::array<int, 21>> ReadCoefficientBlock()
 {
     std::array<int, 21> regs{};
     if (!ExchangeReadRegs(kCoefficientBlock.start, kCoefficientBlock.count, kCoefficientWaitMs,
+                          regs.data(), static_cast<int>(regs.size())))
+        return std::nullopt;
+    return regs;
+}
+
+std::optional<std::array<int, 6>> ReadPhaseFactors()
+{
+    std::array<int, 6> regs{};
+    if (!ExchangeReadRegs(kPhaseFactorBlock.start, kPhaseFactorBlock.count, kCoefficientWaitMs,
                           regs.data(), static_cast<int>(regs.size())))
         return std::nullopt;
     return regs;
@@ -61,11 +72,21 @@ std::optional<Notice> RunOneShot(Command command)
         confirmed = WriteConfirmed(RestoreFactoryWrite(), kRestoreCommandWaitMs);
         break;
     case Command::ClearEnergy:
-        // Energy first, then demand; a clear the meter did not confirm stops the sequence.
-        if (WriteConfirmed(EnergyClearWrite(), kClearWaitMs) &&
-            WriteConfirmed(DemandClearWrite(), kClearWaitMs))
-            return kNoticeCleared;
-        return kNoticeCommFailed;
+        // Energy first, then demand 200 ms after it; a clear the meter did not confirm stops
+        // the sequence.
+        {
+            const auto sent = std::chrono::steady_clock::now();
+            if (!WriteConfirmed(EnergyClearWrite(), kClearWaitMs))
+                return kNoticeCommFailed;
+            // The echo may come before the gap is over: the demand clear waits for the rest.
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                sent + std::chrono::milliseconds(kClearGapMs) - std::chrono::steady_clock::now());
+            if (left.count() > 0)
+                SleepMs(static_cast<int>(left.count()));
+            if (WriteConfirmed(DemandClearWrite(), kClearWaitMs))
+                return kNoticeCleared;
+            return kNoticeCommFailed;
+        }
     default:
         return std::nullopt;
     }

@@ -23,6 +23,9 @@ void SendCalibrationEnable();
 // The coefficient block after the tenth sample; nullopt when the meter did not answer.
 std::optional<std::array<int, 21>> ReadCoefficientBlock();
 
+// The phase factors (1017-1022) before a phase calibration; nullopt when the meter did not answer.
+std::optional<std::array<int, 6>> ReadPhaseFactors();
+
 // Writes the block, waits and reads the meter's echo: true only when the meter confirmed it.
 bool WriteConfirmed(const WriteBlock& block, int waitMs);
 

@@ -8,18 +8,33 @@ void CalibrationRun::StartMeterTest()
     m_state = State::Running;
 }
 
-void CalibrationRun::StartGain()
+void CalibrationRun::StartCalibration(RunMode mode, const SourceSettings& source,
+                                      const TestPoint& point)
 {
-    m_mode = RunMode::Gain;
+    m_mode = mode;
     m_acc.Clear();
+    m_source = source;
+    m_point = point;
     m_state = State::Running;
 }
 
-void CalibrationRun::StartPhase()
+void CalibrationRun::StartGain(const SourceSettings& source, const TestPoint& point)
 {
-    m_mode = RunMode::Phase;
-    m_acc.Clear();
-    m_state = State::Running;
+    StartCalibration(RunMode::Gain, source, point);
+}
+
+void CalibrationRun::StartPhase(const SourceSettings& source, const TestPoint& point)
+{
+    StartCalibration(RunMode::Phase, source, point);
+}
+
+std::optional<Notice> CalibrationRun::PhaseStartRefusal(std::optional<std::span<const int>> factors)
+{
+    if (!factors || !ReplyCovers(static_cast<int>(factors->size()), kPhaseFactorBlock.count))
+        return kNoticeCommFailed;
+    if (!NeutralPhaseFactors(*factors))
+        return kNoticeRestorePhaseFirst;
+    return std::nullopt;
 }
 
 void CalibrationRun::Stop()
@@ -40,8 +55,11 @@ TickResult CalibrationRun::Tick(const SourceSettings& source, const TestPoint& p
         return r;
     };
 
-    // A calibration only means something at its own test point: a changed radio button stops
-    // it at the next tick.
+    // A calibration only means something at the test point it started with: a changed radio
+    // button or standard source stops it at the next tick.
+    const bool calibrating = m_mode != RunMode::MeterTest;
+    if (calibrating && (point != m_point || !(source == m_source)))
+        return end(kNoticePointChanged);
     if (m_mode == RunMode::Gain && point.angle != kAngleUnity)
         return end(kNoticeNotUnity);
     if (m_mode == RunMode::Phase && point.angle != kAngle05L)
@@ -62,7 +80,10 @@ TickResult CalibrationRun::Tick(const SourceSettings& source, const TestPoint& p
         return r;
     }
 
-    m_acc.Add(MeterValues(*reply));
+    const RowValues values = MeterValues(*reply);
+    if (CalibratedQuantityOff(m_mode == RunMode::Phase, values, ExpectedValues(source, point)))
+        return end(kNoticeImplausible);
+    m_acc.Add(values);
     if (m_acc.samples < kSamplesPerCalibration) {
         r.next = Next::Poll;
         return r;
@@ -78,6 +99,11 @@ FinishResult CalibrationRun::Finish(const SourceSettings& source, const TestPoin
     FinishResult f;
     if (m_state != State::Finishing || m_mode == RunMode::MeterTest)
         return f;
+    if (point != m_point || !(source == m_source)) {
+        m_state = State::Idle;
+        f.notice = kNoticePointChanged;
+        return f;
+    }
     if (!coefficients ||
         !ReplyCovers(static_cast<int>(coefficients->size()), kCoefficientBlock.count)) {
         m_state = State::Idle;

@@ -59,6 +59,9 @@ inline constexpr Notice kNoticeCommFailed{"无法读取仪表数据!", "警告",
 inline constexpr Notice kNoticeInvalid{"校准数据无效!", "警告", NoticeIcon::Stop};
 inline constexpr Notice kNoticeImplausible{"校准偏差过大，请检查标准源与接线!", "警告",
                                            NoticeIcon::Stop};
+inline constexpr Notice kNoticePointChanged{"测试点已改变，校准已停止!", "警告", NoticeIcon::Stop};
+inline constexpr Notice kNoticeRestorePhaseFirst{"请先点击“角度恢复”恢复默认角差!", "警告",
+                                                 NoticeIcon::Exclamation};
 inline constexpr Notice kNoticeDone{"校准完成!", "提示", NoticeIcon::Information};
 inline constexpr Notice kNoticeCleared{"清除成功！", "KRV68", NoticeIcon::None};
 
@@ -69,6 +72,7 @@ inline constexpr int kAfterEnableMs = 300;     // after each calibration-enable 
 inline constexpr int kEnableWrites = 2;        // the enable write goes twice before a gain run
 inline constexpr int kCoefficientWaitMs = 200; // between the coefficient request and its reply
 inline constexpr int kCalibWriteWaitMs = 100;  // between a calibration write and its echo
+inline constexpr int kClearGapMs = 200;        // from the energy clear to the demand clear
 
 enum class Next
 {
@@ -111,14 +115,21 @@ public:
 
     // 仪表测试: a meter test from the next tick; the samples stay as they are.
     void StartMeterTest();
-    // 仪表校准 and 角度校准: sample count and sums back to 0.
-    void StartGain();
-    void StartPhase();
+    // 仪表校准 and 角度校准: sample count and sums back to 0. The standard source and the test
+    // point are fixed for the run: a tick or Finish() with others stops it, nothing written.
+    void StartGain(const SourceSettings& source, const TestPoint& point);
+    void StartPhase(const SourceSettings& source, const TestPoint& point);
+
+    // Before 角度校准: the phase factors (kPhaseFactorBlock) as read from the meter, or nullopt
+    // when it did not answer. A phase calibration starts only from the neutral factors; the
+    // notice to show instead, if any ("请先点击“角度恢复”恢复默认角差!", "无法读取仪表数据!").
+    static std::optional<Notice> PhaseStartRefusal(std::optional<std::span<const int>> factors);
     // 停止, 死区设置: the run ends; partial sums are kept until the next start.
     void Stop();
 
     // `reply`: the 25 registers of the measurement block, or nullopt when the meter did not
-    // answer (or answered with something else).
+    // answer (or answered with something else). A calibration also stops on a reading of a
+    // quantity it calibrates more than 10 % from its expected value (a bench set wrong).
     TickResult Tick(const SourceSettings& source, const TestPoint& point,
                     std::optional<std::span<const int>> reply);
 
@@ -132,8 +143,12 @@ public:
 
 private:
     State m_state = State::Idle;
+    void StartCalibration(RunMode mode, const SourceSettings& source, const TestPoint& point);
+
     RunMode m_mode = RunMode::MeterTest;
     Accumulator m_acc;
+    SourceSettings m_source; // of the running calibration
+    TestPoint m_point;
 };
 
 } // namespace Calib

@@ -65,6 +65,20 @@ const char* CommandCaption(Command command)
     return "";
 }
 
+const char* WipeQuestion(Command command)
+{
+    switch (command) {
+    case Command::RestoreFactory:
+        return "恢复默认系数将清除电度与需量，并把用户参数和校表系数恢复为出厂值。继续吗？";
+    case Command::RestoreUser:
+        return "将用户参数（CT、通讯地址、波特率等）恢复为默认值。继续吗？";
+    case Command::ClearEnergy:
+        return "清除仪表的电度与需量？此操作不能撤销。";
+    default:
+        return nullptr;
+    }
+}
+
 bool DisabledDuringRuns(Command command)
 {
     return command != Command::Stop && command != Command::Help && command != Command::DeadZone;

@@ -121,6 +121,11 @@ const char* CommandCaption(Command command);
 // 死区设置).
 bool DisabledDuringRuns(Command command);
 
+// The question asked before a command that wipes what the meter holds (恢复默认系数,
+// 恢复用户系数, 电度与需量清除; caption "KRV68", 是/否 with 否 the default); null for the others.
+const char* WipeQuestion(Command command);
+inline constexpr const char* kWipeCaption = "KRV68";
+
 // Texts of the standard-source and instructions dialogs.
 inline constexpr const char* kStdSourceCaption = "标准源设置";
 inline constexpr const char* kHelpCaption = "校表说明";

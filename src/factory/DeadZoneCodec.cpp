@@ -2,7 +2,6 @@
 
 #include "factory/FactoryOutcome.h"
 #include "factory/FactoryWrite.h"
-#include "settings/TextNumber.h"
 
 namespace {
 
@@ -61,15 +60,18 @@ std::vector<std::string> DeadZoneTexts(std::span<const int> regs)
     return texts;
 }
 
-SetOutcome DeadZoneWrite(const std::vector<std::string>& settings)
+SetOutcome DeadZoneWrite(const std::vector<std::string>& settings, WholeNumber::Language language)
 {
     std::vector<int> data(kDeadZoneCount, 0);
     for (int row = 0; row < kDeadZoneCount; ++row) {
         const std::string text =
             row < static_cast<int>(settings.size()) ? settings[static_cast<std::size_t>(row)] : "";
-        if (!TextNumber::ReadsAsNumber(text))
-            return FactoryNotANumber(text);
-        const long long value = TextNumber::LeadingInt(text);
+        const bool milliamps = kRows[row].key[0] != 'v';
+        const WholeNumber::Reading r =
+            WholeNumber::Read(text, WholeNumber::Shape::Whole, milliamps ? "mA" : "");
+        if (!r.Ok())
+            return FactoryNumberRefusal(r, text, language);
+        const long long value = r.whole;
         if (value < 0 || value > kDeadZoneMax)
             return FactoryRefuse("死区值必须在0~65535之间!");
         data[static_cast<std::size_t>(kRows[row].reg - kDeadZoneStart)] = static_cast<int>(value);

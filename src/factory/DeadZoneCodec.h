@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/SettingBlock.h"
+#include "settings/WholeNumber.h"
 
 #include <span>
 #include <string>
@@ -30,8 +31,10 @@ int DeadZoneRegister(int row);
 // empty when regs is short.
 std::vector<std::string> DeadZoneTexts(std::span<const int> regs);
 
-// The keyed write from the "设定值" texts of rows 1-10 (read as atoi reads them; a missing
-// text counts as empty, which is 0). The rows are checked top to bottom: a text that is not a
-// number is refused, and so is a value outside 0-65535 ("死区值必须在0~65535之间!"), which
-// the register could only hold cut to its low 16 bits, a different threshold than typed.
-SetOutcome DeadZoneWrite(const std::vector<std::string>& settings);
+// The keyed write from the "设定值" texts of rows 1-10 (a missing text counts as empty). The
+// rows are checked top to bottom: a text that is not one whole number (a current row may carry
+// its "mA") is refused, and so is an empty one and a value outside 0-65535
+// ("死区值必须在0~65535之间!"), which the register could only hold cut to its low 16 bits, a
+// different threshold than typed.
+SetOutcome DeadZoneWrite(const std::vector<std::string>& settings,
+                         WholeNumber::Language language = WholeNumber::Language::Chinese);

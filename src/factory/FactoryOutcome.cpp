@@ -1,7 +1,5 @@
 #include "FactoryOutcome.h"
 
-#include "settings/TextNumber.h"
-
 #include <utility>
 
 namespace {
@@ -18,9 +16,10 @@ SetOutcome FactoryRefuse(std::string text, Refusal::Icon icon)
     return outcome;
 }
 
-SetOutcome FactoryNotANumber(std::string_view text)
+SetOutcome FactoryNumberRefusal(const WholeNumber::Reading& reading, std::string_view text,
+                                WholeNumber::Language language)
 {
-    return FactoryRefuse(TextNumber::NotANumberMessage(text));
+    return FactoryRefuse(WholeNumber::RefusalMessage(reading, text, language));
 }
 
 Refusal WriteFailedRefusal()

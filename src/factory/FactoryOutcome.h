@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/SettingBlock.h"
+#include "settings/WholeNumber.h"
 
 #include <span>
 #include <string>
@@ -12,9 +13,11 @@
 // A refusal with the caption "警告".
 SetOutcome FactoryRefuse(std::string text, Refusal::Icon icon = Refusal::Exclamation);
 
-// A typed setting that does not begin with a number: "\"abc\" is not a number!" ("警告",
-// exclamation icon).
-SetOutcome FactoryNotANumber(std::string_view text);
+// A typed number refused as the reading says ("“12abc”不是数字!", "请输入数值!", "“5.9”不是整数!"
+// on the factory forms; krv68ctl's English texts with Language::English), caption "警告",
+// exclamation icon.
+SetOutcome FactoryNumberRefusal(const WholeNumber::Reading& reading, std::string_view text,
+                                WholeNumber::Language language);
 
 // "写入失败!" ("警告", stop icon): the read-back after a write shows other values than were sent.
 Refusal WriteFailedRefusal();

@@ -262,7 +262,7 @@ void CRMSAdjustForm::OnGainCalibration()
     KillTimer1();
     DisableCommands();
     Calib::SendCalibrationEnable();
-    m_run.StartGain();
+    m_run.StartGain(m_source, CurrentTestPoint());
     Calib::SendMeasureRequest(m_poll);
     SetTimer1(Calib::kTickMs);
 }
@@ -270,8 +270,20 @@ void CRMSAdjustForm::OnGainCalibration()
 void CRMSAdjustForm::OnPhaseCalibration()
 {
     KillTimer1();
+    // Only from neutral phase factors: a second phase calibration would undo the first.
+    const std::optional<std::array<int, 6>> factors = Calib::ReadPhaseFactors();
+    std::optional<std::span<const int>> read;
+    if (factors)
+        read = std::span<const int>(*factors);
+    if (const std::optional<Calib::Notice> refusal =
+            Calib::CalibrationRun::PhaseStartRefusal(read)) {
+        m_run.Stop();
+        EnableCommands();
+        ShowNotice(*refusal);
+        return;
+    }
     DisableCommands();
-    m_run.StartPhase();
+    m_run.StartPhase(m_source, CurrentTestPoint());
     Calib::SendMeasureRequest(m_poll);
     SetTimer1(Calib::kTickMs);
 }
@@ -354,6 +366,9 @@ void CRMSAdjustForm::OnStdSource()
 
 void CRMSAdjustForm::OnOneShot(Command command)
 {
+    if (const char* question = Calib::WipeQuestion(command);
+        question && !AskYesNo(this, Text(question), Text(Calib::kWipeCaption)))
+        return;
     if (const std::optional<Calib::Notice> notice = Calib::RunOneShot(command))
         ShowNotice(*notice);
 }

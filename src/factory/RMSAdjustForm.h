@@ -17,8 +17,10 @@ class QRadioButton;
 
 // The calibration workbench (仪表校准, internal mode only): the meter against the standard
 // source at the test point chosen with the three radio groups, row by row with its verdict;
-// the meter test, the gain and phase calibrations that share its timer tick, and the one-shot
-// coefficient and clearing commands. The form starts idle; only its start commands run the
+// the meter test, the gain and phase calibrations that share its timer tick (the test point
+// and standard source fixed for a calibration, a phase calibration only from neutral phase
+// factors), and the one-shot coefficient and clearing commands (those that wipe the meter ask
+// first, 是/否 with 否 the default). The form starts idle; only its start commands run the
 // timer, and while a run is active only 停止, 死区设置 and 使用说明 stay enabled.
 class CRMSAdjustForm : public CFormBase
 {

@@ -1,7 +1,7 @@
 #include "StdSourceDlg.h"
 
 #include "CalibrationTables.h"
-#include "settings/TextNumber.h"
+#include "SourceField.h"
 #include "shell/DialogUnits.h"
 #include "shell/MessageBox.h"
 
@@ -57,8 +57,7 @@ void CStdSourceDlg::SetValues(const std::array<float, 3>& volts, const std::arra
 
 float CStdSourceDlg::Value(int index) const
 {
-    const std::string text = Field(index)->text().toStdString();
-    return static_cast<float>(TextNumber::LeadingDouble(text));
+    return Calib::ReadSourceField(Field(index)->text().toStdString(), index < 3).value.value_or(0);
 }
 
 std::array<float, 3> CStdSourceDlg::Volts() const
@@ -73,11 +72,12 @@ std::array<float, 3> CStdSourceDlg::Amps() const
 
 void CStdSourceDlg::accept()
 {
-    for (QLineEdit* field : m_fields) {
-        const std::string text = field->text().toStdString();
-        if (!TextNumber::ReadsAsNumber(text)) {
-            ShowMessageBox(this, QString::fromStdString(TextNumber::NotANumberMessage(text)),
-                           QStringLiteral("警告"), MsgIcon::Exclamation);
+    for (int i = 0; i < 6; ++i) {
+        QLineEdit* field = m_fields[static_cast<std::size_t>(i)];
+        const Calib::SourceField read = Calib::ReadSourceField(field->text().toStdString(), i < 3);
+        if (!read.value) {
+            ShowMessageBox(this, QString::fromStdString(read.refusal), QStringLiteral("警告"),
+                           MsgIcon::Exclamation);
             field->setFocus();
             field->selectAll();
             return;

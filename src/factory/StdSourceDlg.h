@@ -7,8 +7,9 @@
 class QLineEdit;
 
 // "标准源设置": what the standard source is set to, Ua, Ub, Uc in volts and Ia, Ib, Ic in
-// amperes. 确定 takes the six numbers only when every field reads as a number; otherwise it
-// names the first field that does not ("警告", exclamation icon) and the dialog stays open.
+// amperes. 确定 takes the six numbers only when every field holds a source setting
+// (Calib::ReadSourceField); otherwise it names the first field that does not ("警告",
+// exclamation icon) and the dialog stays open.
 class CStdSourceDlg : public QDialog
 {
     Q_OBJECT

@@ -11,13 +11,14 @@ struct EnergyRow
 {
     const char* label;
     const char* rangeMessage;
+    const char* unit;
 };
 
 constexpr EnergyRow kRows[kEnergyRows] = {
-    {"输入有功电度(kWh)", "输入有功电度必须小于9999999.9"},
-    {"输出有功电度(kWh)", "输出有功电度必须小于9999999.9"},
-    {"输入无功电度(kVarh)", "输入无功电度必须小于9999999.9"},
-    {"输出无功电度(kVarh)", "输出无功电度必须小于9999999.9"},
+    {"输入有功电度(kWh)", "输入有功电度必须小于9999999.9", "kWh"},
+    {"输出有功电度(kWh)", "输出有功电度必须小于9999999.9", "kWh"},
+    {"输入无功电度(kVarh)", "输入无功电度必须小于9999999.9", "kVarh"},
+    {"输出无功电度(kVarh)", "输出无功电度必须小于9999999.9", "kVarh"},
 };
 
 constexpr const char* kPresetKeys[kEnergyRows] = {"ep_imp", "ep_exp", "eq_imp", "eq_exp"};
@@ -58,15 +59,18 @@ std::vector<std::string> EnergyCounterTexts(std::span<const int> regs)
     return texts;
 }
 
-SetOutcome EnergyPresetWrite(const std::vector<std::string>& settings)
+SetOutcome EnergyPresetWrite(const std::vector<std::string>& settings,
+                             WholeNumber::Language language)
 {
     std::vector<int> values;
     for (int row = 0; row < kEnergyRows; ++row) {
         const std::string text =
             row < static_cast<int>(settings.size()) ? settings[static_cast<std::size_t>(row)] : "";
-        if (!TextNumber::ReadsAsNumber(text))
-            return FactoryNotANumber(text);
-        const double x = TextNumber::LeadingDouble(text);
+        const WholeNumber::Reading r =
+            WholeNumber::Read(text, WholeNumber::Shape::Real, kRows[row].unit);
+        if (!r.Ok())
+            return FactoryNumberRefusal(r, text, language);
+        const double x = r.value;
         if (!(x >= 0 && x <= kEnergyPresetMax))
             return FactoryRefuse(kRows[row].rangeMessage);
         const auto preset = static_cast<std::uint32_t>(TextNumber::ScaleTruncate(x, 10));

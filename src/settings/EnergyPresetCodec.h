@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/SettingBlock.h"
+#include "settings/WholeNumber.h"
 
 #include <span>
 #include <string>
@@ -26,7 +27,9 @@ const GridLayout& EnergyPresetLayout();
 std::vector<std::string> EnergyCounterTexts(std::span<const int> regs);
 
 // The preset write from the "设定值" texts of rows 1-4 (a missing text counts as empty). The
-// rows are checked top to bottom and the first bad one is refused: a text that is not a
-// number, or a value above 9999999.9 or below 0 (or not a number at all, "nan"), with that
-// row's message. Otherwise each preset is the value × 10 truncated toward zero.
-SetOutcome EnergyPresetWrite(const std::vector<std::string>& settings);
+// rows are checked top to bottom and the first bad one is refused: a text that is not one
+// number (its row's "kWh" or "kVarh" may follow it), an empty text, or a value above 9999999.9
+// or below 0, with that row's message. Otherwise each preset is the value × 10 truncated
+// toward zero.
+SetOutcome EnergyPresetWrite(const std::vector<std::string>& settings,
+                             WholeNumber::Language language = WholeNumber::Language::Chinese);

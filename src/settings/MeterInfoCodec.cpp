@@ -37,13 +37,14 @@ std::string VersionText(int word)
            std::to_string(word & 0xFF);
 }
 
-SetOutcome SerialWrite(std::string_view text)
+SetOutcome SerialWrite(std::string_view text, WholeNumber::Language language)
 {
-    if (!TextNumber::ReadsAsNumber(text))
-        return FactoryNotANumber(text);
-    const long long serial = TextNumber::LeadingInt(text);
+    const WholeNumber::Reading r = WholeNumber::Read(text, WholeNumber::Shape::Whole);
+    if (!r.Ok())
+        return FactoryNumberRefusal(r, text, language);
+    const long long serial = r.whole;
     if (serial < 0 || serial > kSerialMax)
-        return FactoryRefuse("序列号必须在0~4294967295之间!");
+        return FactoryRefuse("序列号必须在0~2147483647之间!");
     const auto value = static_cast<std::uint32_t>(serial);
     return WriteOutcome(kSerialStart, WithWriteKey({static_cast<int>(value & 0xFFFF),
                                                     static_cast<int>(value >> 16)}));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/SettingBlock.h"
+#include "settings/WholeNumber.h"
 
 #include <span>
 #include <string>
@@ -17,7 +18,9 @@ inline constexpr int kRestoreUserParamsRegister = 9002;
 inline constexpr int kRestoreDefaultCoefRegister = 9003;
 
 // The largest serial number the two registers hold.
-inline constexpr long long kSerialMax = 4294967295LL;
+// The form shows the serial number back as a signed 32-bit number ("Sn%d"): above this it
+// would read back as another (negative) number than the one typed.
+inline constexpr long long kSerialMax = 2147483647LL;
 
 // 4 rows × 3 columns: "序列号SN", "软件版本", "硬件版本"; "当前值" read-only; the serial
 // number's "设定值" a digits-only cell ("52" at first), the versions' "/" and read-only.
@@ -31,10 +34,12 @@ std::string SerialText(std::span<const int> regs);
 // (0x2A05 gives "V2.10.5").
 std::string VersionText(int word);
 
-// The keyed serial-number write of the typed text (read as atoi reads it). Refused when the
-// text is not a number, or when the number does not fit the two registers (above 4294967295
-// or below 0): the meter would otherwise get another serial number than the one typed.
-SetOutcome SerialWrite(std::string_view text);
+// The keyed serial-number write of the typed text: one whole number in 0-2147483647, low word
+// first. Refused when the text is empty or not one whole number, and outside the range
+// ("序列号必须在0~2147483647之间!"): the meter would otherwise hold, or show back, another
+// serial number than the one typed.
+SetOutcome SerialWrite(std::string_view text,
+                       WholeNumber::Language language = WholeNumber::Language::Chinese);
 
 // A keyed restore command (52, 888) to register 9002 or 9003.
 RegisterWrite RestoreCommandWrite(int reg);

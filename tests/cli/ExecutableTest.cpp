@@ -191,72 +191,78 @@ TEST_F(ExecutableTest, FactoryWithoutPasswordOrTerminalSendsNothing)
 }
 
 // scripts/factory-line.sh drives krv68-sim, a meter with errors, from restore to report; the
-// standard source is the simulator's, moved through its standard input.
-TEST_F(ExecutableTest, FactoryLineScriptTakesAMeterWithErrorsToAPassingReport)
+// standard source is the simulator's, moved through its standard input. The script runs with
+// the password in its environment and no terminal. A meter that passes gets its report and
+// exit 0; one with a row NG (the frequency, which no calibration sets) gets its report too, and
+// the line exits 3.
+TEST_F(ExecutableTest, FactoryLineScriptWritesTheReportAndExitsWithTheVerdict)
 {
-    const std::string fifo = m_dir.File("source");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const int keepOpen = ::open(fifo.c_str(), O_RDWR); // the simulator's input never ends
-    ASSERT_GE(keepOpen, 0);
-    Child::Options simOptions;
-    simOptions.program = KRV68SIM_PATH;
-    simOptions.name = "sim";
-    simOptions.input = fifo;
-    Child sim({"--meter-error", "3,-2,1.5", "--source", "220,1,0,50"}, m_dir, simOptions);
-    ASSERT_TRUE(sim.Started());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (Lines(sim.Out()).empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_FALSE(Lines(sim.Out()).empty());
-    const std::string port = Lines(sim.Out()).front();
+    for (const char* hz : {"50", "50.5"}) {
+        SCOPED_TRACE(hz);
+        const bool passes = std::string(hz) == "50";
+        TempDir dir;
+        const std::string fifo = dir.File("source");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const int keepOpen = ::open(fifo.c_str(), O_RDWR); // the simulator's input never ends
+        ASSERT_GE(keepOpen, 0);
+        Child::Options simOptions;
+        simOptions.program = KRV68SIM_PATH;
+        simOptions.name = "sim";
+        simOptions.input = fifo;
+        Child sim({"--meter-error", "3,-2,1.5", "--source", std::string("220,1,0,") + hz}, dir,
+                  simOptions);
+        ASSERT_TRUE(sim.Started());
+        ASSERT_TRUE(WaitUntil([&] { return !Lines(sim.Out()).empty(); }));
+        const std::string port = Lines(sim.Out()).front();
 
-    // Plays the operator at the standard source: one command, then wait for it to be taken.
-    const std::string setSource = m_dir.File("set-source");
-    {
-        std::ofstream helper(setSource);
-        helper
-            << "#!/bin/sh\n"
-            << "log=" << m_dir.File("sim.err") << "\n"
-            << "n=$(grep -c '^krv68-sim: source' \"$log\" || true)\n"
-            << "printf 'source %s,%s,%s,50\\n' \"$1\" \"$2\" \"$3\" > " << fifo << "\n"
-            << "for i in $(seq 600); do\n"
-            << "  [ \"$(grep -c '^krv68-sim: source' \"$log\" || true)\" -gt \"$n\" ] && exit 0\n"
-            << "  sleep 0.05\n"
-            << "done\n"
-            << "exit 1\n";
+        // Plays the operator at the standard source: one command, then wait for it to be taken.
+        const std::string setSource = dir.File("set-source");
+        {
+            std::ofstream helper(setSource);
+            helper << "#!/bin/sh\n"
+                   << "log=" << dir.File("sim.err") << "\n"
+                   << "n=$(grep -c '^krv68-sim: source' \"$log\" || true)\n"
+                   << "printf 'source %s,%s,%s," << hz << "\\n' \"$1\" \"$2\" \"$3\" > " << fifo
+                   << "\n"
+                   << "for i in $(seq 600); do\n"
+                   << "  [ \"$(grep -c '^krv68-sim: source' \"$log\" || true)\" -gt \"$n\" ] && "
+                      "exit 0\n"
+                   << "  sleep 0.05\n"
+                   << "done\n"
+                   << "exit 1\n";
+        }
+        ::chmod(setSource.c_str(), 0755);
+        ::setenv("KRV68CTL_PORT", port.c_str(), 1);
+        ::setenv("KRV68_FACTORY_PASSWORD", "torvenlamp", 1);
+        ::setenv("KRV68CTL", KRV68CTL_PATH, 1);
+        ::setenv("KRV68_SET_SOURCE", setSource.c_str(), 1);
+        ::setenv("KRV68_INTERVAL_MS", "0", 1);
+        const std::string report = dir.File("68012345.txt");
+        Child::Options scriptOptions;
+        scriptOptions.program = "/bin/sh";
+        scriptOptions.name = "script";
+        scriptOptions.newSession = true; // no terminal
+        Child script({KRV68_SCRIPT_DIR "/factory-line.sh", report}, dir, scriptOptions);
+        ASSERT_TRUE(script.Started());
+        const int code = script.Wait();
+        for (const char* name : {"KRV68CTL_PORT", "KRV68_FACTORY_PASSWORD", "KRV68CTL",
+                                 "KRV68_SET_SOURCE", "KRV68_INTERVAL_MS"})
+            ::unsetenv(name);
+        sim.Signal(SIGTERM);
+        EXPECT_EQ(sim.Wait(), 0);
+        ::close(keepOpen);
+
+        EXPECT_EQ(code, passes ? 0 : 3) << script.Out() << script.Err();
+        const std::vector<std::string> out = Lines(script.Out());
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out.back(), "保存成功! report appended to " + report);
+        const std::string all = script.Out();
+        EXPECT_NE(all.find(passes ? "\nresult: OK\n" : "\nresult: NG Fre\n"), std::string::npos)
+            << all;
+        const std::string text = ReadFile(report);
+        EXPECT_EQ(text.find("NG") == std::string::npos, passes);
+        EXPECT_NE(text.find("S/N:68012345"), std::string::npos);
     }
-    ::chmod(setSource.c_str(), 0755);
-    ::setenv("KRV68CTL_PORT", port.c_str(), 1);
-    ::setenv("KRV68_FACTORY_PASSWORD", "torvenlamp", 1);
-    ::setenv("KRV68CTL", KRV68CTL_PATH, 1);
-    ::setenv("KRV68_SET_SOURCE", setSource.c_str(), 1);
-    ::setenv("KRV68_INTERVAL_MS", "0", 1);
-    const std::string report = m_dir.File("68012345.txt");
-    Child::Options scriptOptions;
-    scriptOptions.program = "/bin/sh";
-    scriptOptions.name = "script";
-    Child script({KRV68_SCRIPT_DIR "/factory-line.sh", report}, m_dir, scriptOptions);
-    ASSERT_TRUE(script.Started());
-    const int code = script.Wait();
-    for (const char* name : {"KRV68CTL_PORT", "KRV68_FACTORY_PASSWORD", "KRV68CTL",
-                             "KRV68_SET_SOURCE", "KRV68_INTERVAL_MS"})
-        ::unsetenv(name);
-    sim.Signal(SIGTERM);
-    EXPECT_EQ(sim.Wait(), 0);
-    ::close(keepOpen);
-
-    EXPECT_EQ(code, 0) << script.Out() << script.Err();
-    const std::vector<std::string> out = Lines(script.Out());
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.back(), "保存成功! report appended to " + report);
-    // The meter test and the report's test: every row OK.
-    const std::string all = script.Out();
-    const std::size_t first = all.find("\nresult: OK\n");
-    ASSERT_NE(first, std::string::npos) << all;
-    EXPECT_NE(all.find("\nresult: OK\n", first + 1), std::string::npos) << all;
-    const std::string text = ReadFile(report);
-    EXPECT_EQ(text.find("NG"), std::string::npos);
-    EXPECT_NE(text.find("S/N:68012345"), std::string::npos);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 
 #include <iconv.h>
 
@@ -90,8 +91,18 @@ struct Refusal
 };
 
 const Refusal kRefusals[] = {
-    {{"set-serial", "68-1"}, "set-serial takes the serial number in digits, not '68-1'"},
-    {{"set-serial", "4294967296"}, nullptr},
+    {{"set-serial", "68-1"}, "\"68-1\" is not a number!"},
+    {{"set-serial", "2147483648"}, "序列号必须在0~2147483647之间!"},
+    {{"set-serial", " "}, "Please enter a number!"},
+    {{"energy-preset", "imp=12abc", "exp=0", "imp-var=0", "exp-var=0"},
+     "\"12abc\" is not a number!"},
+    {{"set-deadzones", "ia="}, "Please enter a number!"},
+    {{"set-deadzones", "ia=5.9"}, "\"5.9\" is not a whole number!"},
+    {{"test", "--source", "nan,1"}, "\"nan\" is not a number!"},
+    {{"test", "--source", "-1,1"}, "\"-1\" is not a number!"},
+    {{"restore", "defaults"}, nullptr},
+    {{"restore", "user"}, nullptr},
+    {{"clear"}, nullptr},
     {{"config"}, "config needs --current 5A|1A and/or --relay on|off"},
     {{"config", "--current", "2A"}, "请选择电流等级! (--current takes 5A or 1A, not '2A')"},
     {{"config", "--relay", "yes"}, "--relay takes on or off, not 'yes'"},
@@ -197,11 +208,15 @@ TEST_F(FactoryTest, SettingsReachTheMeterAndAreReadBack)
     EXPECT_EQ(Writes()[0].values, (std::vector<int>{0xE0FF, 0x05F5, 0, 0, 12, 0, 0, 0}));
     EXPECT_EQ(Lines(r.out).front(), "imp=9999999.9");
 
+    // The energy clear, then 200 ms later the demand clear (the workbench's gap).
     m_sim.ClearLog();
-    EXPECT_EQ(Factory({"clear"}).out, "清除成功！\n");
+    EXPECT_EQ(Factory({"clear", "--yes"}).out, "清除成功！\n");
     ASSERT_EQ(Writes().size(), 2u);
     EXPECT_EQ(Writes()[0].start, 252);
+    EXPECT_EQ(Writes()[0].values, std::vector<int>{78});
     EXPECT_EQ(Writes()[1].start, 251);
+    EXPECT_EQ(Writes()[1].values, std::vector<int>{888});
+    EXPECT_GE(Writes()[1].time - Writes()[0].time, std::chrono::milliseconds(200));
     EXPECT_EQ(m_sim.Registers(29, 8), std::vector<int>(8, 0));
 }
 
@@ -225,7 +240,7 @@ TEST_F(FactoryTest, RestoresSendTheWorkbenchCommands)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_sim.ClearLog();
-        const CliResult r = Factory({"restore", c.what});
+        const CliResult r = Factory({"restore", c.what, "--yes"});
         EXPECT_EQ(r.code, 0) << r.err;
         ASSERT_EQ(Writes().size(), 1u);
         EXPECT_EQ(Writes()[0].start, c.start);
@@ -247,7 +262,10 @@ TEST_F(FactoryTest, CalibratesAMeterWithErrorsStepByStep)
     // The gain step corrects rows 1-12; the reactive rows wait for the phase step.
     r = Factory(With({"calibrate", "gain"}, kPoint));
     EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(Lines(r.out)[0], "written: gain calibration, 14 registers from 1000:");
     EXPECT_EQ(Lines(r.out)[1], "c0 Ua 18500 -> 17961");
+    EXPECT_EQ(Lines(r.err).size(), 10u); // one progress line per sample
+    EXPECT_EQ(Lines(r.err).back(), "sample 10/10");
     EXPECT_EQ(Lines(r.out).back(), "result (rows 1-12): OK");
     EXPECT_NE(r.out.find("校准完成!"), std::string::npos);
 
@@ -259,10 +277,11 @@ TEST_F(FactoryTest, CalibratesAMeterWithErrorsStepByStep)
     r = FactoryJson(With({"test", "--pf", "0.5L"}, kPoint));
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     const auto json = nlohmann::json::parse(r.out);
-    ASSERT_EQ(json["test"]["rows"].size(), 19u);
-    for (const auto& row : json["test"]["rows"])
+    ASSERT_EQ(json["rows"].size(), 19u);
+    for (const auto& row : json["rows"])
         EXPECT_EQ(row["verdict"], "OK") << row.dump();
-    EXPECT_EQ(json["test"]["ok"], true);
+    EXPECT_EQ(json["ok"], true);
+    EXPECT_EQ(json["status"], "ok");
 }
 
 TEST_F(FactoryTest, PhaseStepAtTheWrongAngleWritesNothing)
@@ -273,7 +292,7 @@ TEST_F(FactoryTest, PhaseStepAtTheWrongAngleWritesNothing)
 
     m_sim.ClearLog();
     const CliResult r = Factory(With({"calibrate", "phase"}, kPoint)); // source still at 1.0
-    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(r.code, 4);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "krv68ctl: 校准偏差过大，请检查标准源与接线! nothing was written\n");
     EXPECT_TRUE(Writes().empty());
@@ -284,8 +303,8 @@ TEST_F(FactoryTest, NoSignalEndsACalibrationWithoutWriting)
 {
     m_sim.SetLive(true);
     m_sim.SetSource(0, 0, 0, 50);
-    const CliResult r = Factory(With({"calibrate", "gain"}, kPoint));
-    EXPECT_EQ(r.code, 3);
+    const CliResult r = Factory(With({"calibrate", "gain", "--quiet"}, kPoint));
+    EXPECT_EQ(r.code, 4);
     EXPECT_EQ(r.err, "krv68ctl: 未加载信号！ nothing was written\n");
     for (const SimRequest& w : Writes())
         EXPECT_EQ(w.start, 503); // only the calibration enable
@@ -325,6 +344,7 @@ TEST_F(FactoryTest, ReportIsWhatTheCoreWritesForTheTest)
     m_sim.SetRegisters(15, {2200, 2201, 2200, 0, 0, 0, 1000, 1000, 1000, 5001});
     TempDir dir;
     const std::string file = dir.File("sn.txt");
+    std::ofstream(file).close(); // an empty file made by the station beforehand
     const std::vector<std::string> report = With(
         {"report", "--out", file, "--model", "KRV68-A", "--tester", "3", "--rated-voltage", "100V"},
         kPoint);
@@ -340,7 +360,7 @@ TEST_F(FactoryTest, ReportIsWhatTheCoreWritesForTheTest)
     // The cells the test showed, as the workbench grid holds them.
     ReportCells cells = Calib::InitialCells();
     const auto json = nlohmann::json::parse(test.out);
-    for (const auto& row : json["test"]["rows"]) {
+    for (const auto& row : json["rows"]) {
         auto& line = cells[row["row"].get<std::size_t>()];
         line[Calib::kColExpected] = row["expected"];
         line[Calib::kColMeter] = row["meter"];

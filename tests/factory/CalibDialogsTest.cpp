@@ -44,22 +44,46 @@ TEST(StdSourceDlg, RefusesTextThatIsNotANumberAndStaysOpen)
     EXPECT_EQ(dlg.Field(3)->text(), "5");
     EXPECT_EQ(dlg.windowTitle(), "标准源设置");
     dlg.show();
-    dlg.Field(1)->setText("230.5V"); // a trailing unit is read past
-    dlg.Field(4)->setText("abc");
-    dlg.accept();
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, "\"abc\" is not a number!");
-    EXPECT_EQ(boxes.boxes[0].caption, "警告");
-    EXPECT_EQ(boxes.boxes[0].icon, MsgIcon::Exclamation);
-    EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    dlg.Field(1)->setText(" 230.5 V "); // its own unit and blanks may surround the number
+    // Each field refused: the text, and no setting taken.
+    const struct
+    {
+        int field;
+        const char* text;
+        const char* message;
+    } refusals[] = {
+        {4, "abc", "“abc”不是数字!"},
+        {4, "", "请输入数值!"},
+        {0, "nan", "“nan”不是数字!"},
+        {3, "inf", "“inf”不是数字!"},
+        {5, "-1", "“-1”不是数字!"},
+        {2, "220,5", "“220,5”不是数字!"},
+        {0, "0", "“0”不是数字!"},
+        {4, "12abc", "“12abc”不是数字!"},
+        {1, "230.5 A", "“230.5 A”不是数字!"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.text);
+        boxes.boxes.clear();
+        const QString kept = dlg.Field(r.field)->text();
+        dlg.Field(r.field)->setText(QString::fromUtf8(r.text));
+        dlg.accept();
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, QString::fromUtf8(r.message));
+        EXPECT_EQ(boxes.boxes[0].caption, "警告");
+        EXPECT_EQ(boxes.boxes[0].icon, MsgIcon::Exclamation);
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        dlg.Field(r.field)->setText(kept);
+    }
     SaveGrab(dlg, "std_source_dialog.png");
 
     dlg.Field(4)->setText("1");
+    dlg.Field(5)->setText("0"); // no current on a phase is a setting
     dlg.accept();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.Volts(), (std::array<float, 3>{220.0f, 230.5f, 220.0f}));
-    EXPECT_EQ(dlg.Amps(), (std::array<float, 3>{5.0f, 1.0f, 5.0f}));
+    EXPECT_EQ(dlg.Amps(), (std::array<float, 3>{5.0f, 1.0f, 0.0f}));
 }
 
 TEST(StdSourceDlg, ConfirmedValuesSetTheLineVoltages)

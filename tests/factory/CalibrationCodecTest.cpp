@@ -176,10 +176,10 @@ TEST(CalibGain, NewCoefficients)
     unchanged[9] = 1234;
     EXPECT_EQ(same.gains, unchanged);
 
-    // 10 % high: 18500 ÷ 1.1 = 16818.18.
-    const GainResult high = NewGains(coefs, Uniform(242, 381.05f, 1, 220, 0), expected);
+    // 5 % high: 18500 ÷ 1.05 = 17619.05.
+    const GainResult high = NewGains(coefs, Uniform(231, 381.05f, 1, 220, 0), expected);
     ASSERT_EQ(high.verdict, CalibVerdict::Ok);
-    EXPECT_EQ(high.gains[0], 16818);
+    EXPECT_EQ(high.gains[0], 17619);
     EXPECT_EQ(high.gains[3], 15400);
 
     struct Refusal
@@ -195,16 +195,24 @@ TEST(CalibGain, NewCoefficients)
         {"beyond 65535", Uniform(110, 381.05f, 1, 220, 0), 40000, CalibVerdict::InvalidData},
         {"source at 5 A, 1 A expected", Uniform(220, 381.05f, 5, 1100, 0), 18500,
          CalibVerdict::Implausible},
-        {"31 % low", Uniform(151.8f, 381.05f, 1, 220, 0), 18500, CalibVerdict::Implausible},
+        {"11 % low", Uniform(195.8f, 381.05f, 1, 220, 0), 18500, CalibVerdict::Implausible},
+        // The bench set wrong: what the meter reads against what the run expects.
+        {"source at 100 % for an 80 % step", Uniform(275, 476.3f, 1, 275, 0), 18500,
+         CalibVerdict::Implausible},
+        {"source at 100 % for a 120 % step", Uniform(183.3f, 317.5f, 1, 183.3f, 0), 18500,
+         CalibVerdict::Implausible},
+        {"source at 0.866L", Uniform(220, 381.05f, 1, 190.5f, 110), 18500,
+         CalibVerdict::Implausible},
+        {"line voltages alone off", Uniform(220, 340, 1, 220, 0), 18500, CalibVerdict::Implausible},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.what);
         coefs[0] = r.c0;
         EXPECT_EQ(NewGains(coefs, r.averages, expected).verdict, r.verdict);
     }
-    // 29 % low stays plausible.
+    // 9 % low, a meter's own error at its worst, is calibrated.
     coefs[0] = 18500;
-    EXPECT_EQ(NewGains(coefs, Uniform(170.6f, 381.05f, 1, 220, 0), expected).verdict,
+    EXPECT_EQ(NewGains(coefs, Uniform(200.2f, 381.05f, 1, 220, 0), expected).verdict,
               CalibVerdict::Ok);
     // A zero expected value (source set to 0 V).
     SourceSettings dead;
@@ -253,6 +261,11 @@ TEST(CalibPhase, NewFactors)
               CalibVerdict::InvalidData);
     EXPECT_EQ(NewPhaseFactors(Uniform(220, 381.05f, 1, ep * 1.5f, eq * 1.5f), e).verdict,
               CalibVerdict::Implausible);
+    // A current step 12 % off with the angle right: no turn, but the powers are off.
+    EXPECT_EQ(NewPhaseFactors(Uniform(220, 381.05f, 1, ep * 1.12f, eq * 1.12f), e).verdict,
+              CalibVerdict::Implausible);
+    EXPECT_EQ(NewPhaseFactors(Uniform(220, 381.05f, 1, ep * 1.08f, eq * 1.08f), e).verdict,
+              CalibVerdict::Ok);
 }
 
 TEST(CalibWrites, BlocksWordForWord)

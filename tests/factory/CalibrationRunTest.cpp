@@ -26,6 +26,17 @@ std::vector<int> Reading(int volts = 22000, int amps = 1000)
     return r;
 }
 
+// The same at 0.5L: 110.0 W and 190.5 var per phase.
+std::vector<int> PhaseReading()
+{
+    std::vector<int> r = Reading();
+    for (int k = 0; k < 3; ++k) {
+        r[15 + k] = 1100;
+        r[18 + k] = 1905;
+    }
+    return r;
+}
+
 std::vector<int> Coefficients()
 {
     std::vector<int> c(21, 0);
@@ -73,24 +84,40 @@ TEST(CalibRun, EndsOfARun)
         bool meterShown;
     };
     const Case cases[] = {
-        {"gain away from 1.0", RunMode::Gain, k05L, Reading(), kNoticeNotUnity, false},
-        {"phase away from 0.5L", RunMode::Phase, kUnity, Reading(), kNoticeNot05L, false},
+        {"radio moved during a gain run", RunMode::Gain, k05L, Reading(), kNoticePointChanged,
+         false},
+        {"radio moved during a phase run", RunMode::Phase, kUnity, Reading(), kNoticePointChanged,
+         false},
+        {"current step moved", RunMode::Gain, TestPoint{3, 4, kAngleUnity}, Reading(),
+         kNoticePointChanged, false},
         {"no reply", RunMode::Gain, kUnity, std::nullopt, kNoticeNoReply, false},
         {"short reply", RunMode::Phase, k05L, std::vector<int>(24, 1), kNoticeNoReply, false},
         {"meter test, no reply", RunMode::MeterTest, kUnity, std::nullopt, kNoticeNoReply, false},
         {"no signal", RunMode::Gain, kUnity, Reading(0, 0), kNoticeNoSignal, true},
     };
+    // Started at another power factor than its own, a calibration stops at its first tick.
+    for (const bool phase : {false, true}) {
+        CalibrationRun run;
+        if (phase)
+            run.StartPhase(SourceSettings{}, kUnity);
+        else
+            run.StartGain(SourceSettings{}, k05L);
+        const TickResult t = run.Tick(SourceSettings{}, phase ? kUnity : k05L, Reading());
+        ASSERT_TRUE(t.notice);
+        EXPECT_EQ(*t.notice, phase ? kNoticeNot05L : kNoticeNotUnity);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CalibrationRun run;
         if (c.mode == RunMode::Gain)
-            run.StartGain();
+            run.StartGain(SourceSettings{}, kUnity);
         else if (c.mode == RunMode::Phase)
-            run.StartPhase();
+            run.StartPhase(SourceSettings{}, k05L);
         else
             run.StartMeterTest();
         const TestPoint right = c.mode == RunMode::Phase ? k05L : kUnity;
-        ASSERT_EQ(run.Tick(SourceSettings{}, right, Reading()).next, Next::Poll);
+        const std::vector<int> good = c.mode == RunMode::Phase ? PhaseReading() : Reading();
+        ASSERT_EQ(run.Tick(SourceSettings{}, right, good).next, Next::Poll);
         std::optional<std::span<const int>> reply;
         if (c.reply)
             reply = std::span<const int>(*c.reply);
@@ -111,7 +138,7 @@ TEST(CalibRun, EndsOfARun)
 TEST(CalibRun, StopKeepsTheSumsUntilTheNextStart)
 {
     CalibrationRun run;
-    run.StartGain();
+    run.StartGain(SourceSettings{}, kUnity);
     TakeSamples(run, kUnity, 3, Reading());
     run.Stop(); // 停止, or 死区设置
     EXPECT_EQ(run.GetState(), CalibrationRun::State::Idle);
@@ -120,7 +147,7 @@ TEST(CalibRun, StopKeepsTheSumsUntilTheNextStart)
     run.StartMeterTest();
     run.Tick(SourceSettings{}, kUnity, Reading());
     EXPECT_EQ(run.Samples().samples, 3);
-    run.StartPhase();
+    run.StartPhase(SourceSettings{}, k05L);
     EXPECT_EQ(run.Samples().samples, 0);
     EXPECT_EQ(run.Samples().sums[0], 0.0f);
 }
@@ -128,8 +155,8 @@ TEST(CalibRun, StopKeepsTheSumsUntilTheNextStart)
 TEST(CalibRun, GainCompletesIntoAMeterTest)
 {
     CalibrationRun run;
-    run.StartGain();
-    TakeSamples(run, kUnity, kSamplesPerCalibration, Reading(24200)); // 10 % high
+    run.StartGain(SourceSettings{}, kUnity);
+    TakeSamples(run, kUnity, kSamplesPerCalibration, Reading(23100)); // 5 % high
     EXPECT_EQ(run.GetState(), CalibrationRun::State::Finishing);
     EXPECT_EQ(run.Tick(SourceSettings{}, kUnity, Reading()).next, Next::Stop); // no more ticks
 
@@ -139,10 +166,10 @@ TEST(CalibRun, GainCompletesIntoAMeterTest)
     EXPECT_FALSE(f.notice);
     EXPECT_EQ(f.write->start, 1000);
     ASSERT_EQ(f.write->regs.size(), 14u);
-    EXPECT_EQ(f.write->regs[1], 16818);
+    EXPECT_EQ(f.write->regs[1], 17619);
     EXPECT_EQ(f.write->regs[4], 15400);
-    // Power read 10 % high too (242.0 W).
-    EXPECT_EQ(f.write->regs[7], 16363);
+    // Power read 5 % high too (231.0 W).
+    EXPECT_EQ(f.write->regs[7], 17142);
     EXPECT_EQ(f.write->regs[10], 1521);
 
     EXPECT_EQ(run.Completed(true), kNoticeDone);
@@ -162,12 +189,10 @@ TEST(CalibRun, FinishRefusals)
         std::optional<std::vector<int>> coefficients;
         Notice notice;
     };
-    std::vector<int> lowAmps = Reading(22000, 500); // the current read at half the source
     const Case cases[] = {
         {"coefficients unread", false, Reading(), std::nullopt, kNoticeCommFailed},
-        {"coefficients short", true, Reading(), std::vector<int>(13, 18500), kNoticeCommFailed},
-        {"gain 50 % off", false, lowAmps, Coefficients(), kNoticeImplausible},
-        {"phase at a source left at 1.0", true, Reading(), Coefficients(), kNoticeImplausible},
+        {"coefficients short", true, PhaseReading(), std::vector<int>(13, 18500),
+         kNoticeCommFailed},
         {"a channel reading 0", false,
          [] {
              std::vector<int> r = Reading();
@@ -181,9 +206,9 @@ TEST(CalibRun, FinishRefusals)
         CalibrationRun run;
         const TestPoint point = c.phase ? k05L : kUnity;
         if (c.phase)
-            run.StartPhase();
+            run.StartPhase(SourceSettings{}, k05L);
         else
-            run.StartGain();
+            run.StartGain(SourceSettings{}, kUnity);
         TakeSamples(run, point, kSamplesPerCalibration, c.reading);
         std::optional<std::span<const int>> coefs;
         if (c.coefficients)
@@ -200,7 +225,7 @@ TEST(CalibRun, FinishRefusals)
 TEST(CalibRun, UnconfirmedWriteEndsTheRun)
 {
     CalibrationRun run;
-    run.StartPhase();
+    run.StartPhase(SourceSettings{}, k05L);
     std::vector<int> r = Reading();
     for (int k = 0; k < 3; ++k) {
         r[15 + k] = 1100; // 110.0 W, 190.5 var: the 0.5L point itself
@@ -213,4 +238,137 @@ TEST(CalibRun, UnconfirmedWriteEndsTheRun)
     EXPECT_EQ(run.Completed(false), kNoticeCommFailed);
     EXPECT_EQ(run.GetState(), CalibrationRun::State::Idle);
     EXPECT_EQ(run.Samples().samples, kSamplesPerCalibration);
+}
+
+// A bench set wrong stops a calibration at the first reading of a quantity it calibrates that
+// lies more than 10 % from what the run expects, whichever sample it is; nothing is written.
+TEST(CalibRun, BenchMistakesStopTheRunBeforeAnyWrite)
+{
+    const std::vector<int> phaseReading = PhaseReading();
+    SourceSettings fiveAmps;
+    fiveAmps.Confirm({220, 220, 220}, {5, 5, 5});
+    SourceSettings oneAmp;
+    oneAmp.Confirm({220, 220, 220}, {1, 1, 1});
+    struct Case
+    {
+        const char* what;
+        bool phase;
+        SourceSettings source; // what the run was told
+        TestPoint point;
+        std::vector<int> good; // what the meter reads at first
+        std::vector<int> bad;  // what it reads from sample `at` on
+        int at;
+    };
+    const Case cases[] = {
+        {"voltage step 80 %, source at 100 %",
+         false,
+         oneAmp,
+         {2, 4, kAngleUnity},
+         Reading(),
+         Reading(),
+         1},
+        {"voltage step 120 %, source at 100 %",
+         false,
+         oneAmp,
+         {4, 4, kAngleUnity},
+         Reading(),
+         Reading(),
+         1},
+        {"current step 20 %, source at 100 %",
+         false,
+         fiveAmps,
+         {3, 1, kAngleUnity},
+         Reading(22000, 5000),
+         Reading(22000, 5000),
+         1},
+        {"source at 5 A for 1 A",
+         false,
+         oneAmp,
+         {3, 4, kAngleUnity},
+         Reading(22000, 5000),
+         Reading(22000, 5000),
+         1},
+        {"PF left at 1.0 for the phase run",
+         true,
+         oneAmp,
+         {3, 4, kAngle05L},
+         Reading(),
+         Reading(),
+         1},
+        {"source dropped to 80 % at the last sample",
+         false,
+         oneAmp,
+         {3, 4, kAngleUnity},
+         Reading(),
+         Reading(17600, 1000),
+         kSamplesPerCalibration},
+        {"phase source dropped at the ninth sample",
+         true,
+         oneAmp,
+         {3, 4, kAngle05L},
+         phaseReading,
+         Reading(),
+         9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CalibrationRun run;
+        if (c.phase)
+            run.StartPhase(c.source, c.point);
+        else
+            run.StartGain(c.source, c.point);
+        TickResult t;
+        int sample = 1;
+        for (; sample <= kSamplesPerCalibration; ++sample) {
+            t = run.Tick(c.source, c.point, sample < c.at ? c.good : c.bad);
+            if (t.next != Next::Poll)
+                break;
+        }
+        EXPECT_EQ(sample, c.at);
+        EXPECT_EQ(t.next, Next::Stop);
+        ASSERT_TRUE(t.notice);
+        EXPECT_EQ(*t.notice, kNoticeImplausible);
+        EXPECT_TRUE(t.showVerdicts); // the rows that are off are shown
+        EXPECT_FALSE(run.Finish(c.source, c.point, Coefficients()).write);
+    }
+}
+
+TEST(CalibRun, TheSourceAndPointAreFixedForARun)
+{
+    SourceSettings other;
+    other.Confirm({220, 220, 220}, {1, 1, 1});
+    CalibrationRun run;
+    run.StartGain(SourceSettings{}, kUnity);
+    ASSERT_EQ(run.Tick(SourceSettings{}, kUnity, Reading()).next, Next::Poll);
+    const TickResult t = run.Tick(other, kUnity, Reading());
+    EXPECT_EQ(t.next, Next::Stop);
+    ASSERT_TRUE(t.notice);
+    EXPECT_EQ(*t.notice, kNoticePointChanged);
+
+    // Changed between the last sample and the coefficient read: nothing to write.
+    run.StartGain(SourceSettings{}, kUnity);
+    TakeSamples(run, kUnity, kSamplesPerCalibration, Reading());
+    for (const auto& [source, point] :
+         {std::pair{other, kUnity}, std::pair{SourceSettings{}, TestPoint{2, 1, kAngleUnity}}}) {
+        CalibrationRun late = run;
+        const FinishResult f = late.Finish(source, point, Coefficients());
+        EXPECT_FALSE(f.write);
+        ASSERT_TRUE(f.notice);
+        EXPECT_EQ(*f.notice, kNoticePointChanged);
+    }
+    EXPECT_TRUE(run.Finish(SourceSettings{}, kUnity, Coefficients()).write);
+}
+
+TEST(CalibRun, PhaseStartsOnlyFromNeutralFactors)
+{
+    const std::vector<int> neutral = {25000, 0, 25000, 0, 25000, 0};
+    const std::vector<int> calibrated = {24987, 0xFFF3, 25000, 0, 25000, 0};
+    const std::vector<int> scaled = {25001, 0, 25000, 0, 25000, 0};
+    EXPECT_FALSE(CalibrationRun::PhaseStartRefusal(std::span<const int>(neutral)));
+    EXPECT_EQ(CalibrationRun::PhaseStartRefusal(std::span<const int>(calibrated)),
+              kNoticeRestorePhaseFirst);
+    EXPECT_EQ(CalibrationRun::PhaseStartRefusal(std::span<const int>(scaled)),
+              kNoticeRestorePhaseFirst);
+    EXPECT_EQ(CalibrationRun::PhaseStartRefusal(std::nullopt), kNoticeCommFailed);
+    EXPECT_EQ(CalibrationRun::PhaseStartRefusal(std::vector<int>(5, 0)), kNoticeCommFailed);
 }

@@ -60,15 +60,26 @@ TEST(DeadZoneCodec, WriteIsKeyedInRegisterOrder)
         {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
          "",
          {52, 8, 9, 10, 1, 2, 3, 4, 5, 6, 7}},
-        // The register limit itself, an empty cell (0), a trailing unit, missing rows (0).
-        {{"65535", "", "12mA"}, "", {52, 0, 0, 0, 65535, 0, 12, 0, 0, 0, 0}},
+        // The register limit itself, blanks, a current row's own unit.
+        {{"65535", " 7 ", "0", "12mA", "10", "10", "30", "50", "50", "50 mA"},
+         "",
+         {52, 50, 50, 50, 65535, 7, 0, 12, 10, 10, 30}},
         {{"1", "65536"}, range, {}},
+        // Only one whole number, typed: nothing else is read as one.
+        {{"1", ""}, "请输入数值!", {}},
+        {{"1", "2", "3", "4", "5", "6", "7", "8", "9"}, "请输入数值!", {}},
+        {{"12abc"}, "“12abc”不是数字!", {}},
+        {{"1", "2", "12mA"}, "“12mA”不是数字!", {}}, // a voltage row counts in 0.01 V
+        {{"5.9"}, "“5.9”不是整数!", {}},
+        {{"2e3"}, "“2e3”不是整数!", {}},
+        {{"0x10"}, "“0x10”不是数字!", {}},
         {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "4294967296"}, range, {}},
         {{"-1"}, range, {}},
         // The first bad row is the one refused.
-        {{"1", "x", "70000"}, "\"x\" is not a number!", {}},
+        {{"1", "x", "70000"}, "“x”不是数字!", {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows.back());
         const SetOutcome outcome = DeadZoneWrite(c.rows);
         if (c.refusal.empty()) {
             ASSERT_EQ(outcome.status, SetOutcome::Write) << outcome.refusal.text;

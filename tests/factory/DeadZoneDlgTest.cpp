@@ -146,7 +146,9 @@ TEST_F(DeadZoneDlgTest, RefusedSetValuesSendNothing)
     } cases[] = {
         {10, "65536", "死区值必须在0~65535之间!"},
         {1, "99999999999", "死区值必须在0~65535之间!"},
-        {4, "mA", "\"mA\" is not a number!"},
+        {4, "mA", "“mA”不是数字!"},
+        {5, "", "请输入数值!"},
+        {6, "12abc", "“12abc”不是数字!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

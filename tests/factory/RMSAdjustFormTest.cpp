@@ -10,6 +10,9 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <chrono>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using Calib::Command;
@@ -246,12 +249,9 @@ TEST(RMSAdjustForm, RunsEndWithTheirMessage)
         const char* text; // null: no message
     };
     const Case cases[] = {
-        {"radio moved during a gain calibration", Command::GainCalib,
-         [](CRMSAdjustForm& f, MeterSimulator&) { f.RadioButton(2, Calib::kAngle05L)->click(); },
-         "功率因数不为1.0！"},
-        {"radio moved during a phase calibration", Command::PhaseCalib,
-         [](CRMSAdjustForm& f, MeterSimulator&) { f.RadioButton(2, Calib::kAngleUnity)->click(); },
-         "功率因数不为0.5L！"},
+        {"meter stops answering during a calibration", Command::GainCalib,
+         [](CRMSAdjustForm&, MeterSimulator& s) { s.InjectFault(SimFault::NoReply, -1); },
+         "无法读取仪表数据！"},
         {"meter stops answering", Command::MeterTest,
          [](CRMSAdjustForm&, MeterSimulator& s) { s.InjectFault(SimFault::NoReply, -1); },
          "无法读取仪表数据！"},
@@ -309,6 +309,11 @@ TEST(RMSAdjustForm, OneShotCommandsTrustOnlyTheMetersEcho)
         const char* text;          // null: no message
     };
     const Case cases[] = {
+        {Command::RestoreGains,
+         true,
+         {{1000, Keyed({18500, 18500, 18500, 15400, 15400, 15400, 18000, 18000, 18000, 1521, 18500,
+                        18500, 18500})}},
+         nullptr},
         {Command::RestoreUser, true, {{9002, {52, 888}}}, nullptr},
         {Command::RestoreFactory, true, {{9003, {52, 888}}}, nullptr},
         {Command::RestoreFactory, false, {{9003, {52, 888}}}, "无法读取仪表数据!"},
@@ -327,10 +332,13 @@ TEST(RMSAdjustForm, OneShotCommandsTrustOnlyTheMetersEcho)
         if (!c.answers)
             meter.sim.InjectFault(SimFault::NoReply, -1);
         BoxRecorder boxes;
+        boxes.answers = {MsgResult::Yes}; // to the question of a command that wipes
         CRMSAdjustForm form;
         Open(form);
         Click(form, c.command);
         EXPECT_EQ(Writes(meter.sim.Log()), c.writes);
+        if (Calib::WipeQuestion(c.command))
+            boxes.boxes.erase(boxes.boxes.begin());
         if (c.text) {
             ASSERT_EQ(boxes.boxes.size(), 1u);
             EXPECT_EQ(boxes.boxes[0].text, QString::fromUtf8(c.text));
@@ -342,4 +350,146 @@ TEST(RMSAdjustForm, OneShotCommandsTrustOnlyTheMetersEcho)
         }
         EXPECT_FALSE(form.IsTimer1Active());
     }
+}
+
+// The commands that wipe the meter ask first (是/否, 否 the default): 否 sends nothing, 是 sends
+// the documented frames, the demand clear 200 ms after the energy clear.
+TEST(RMSAdjustForm, CommandsThatWipeAskFirst)
+{
+    struct Case
+    {
+        Command command;
+        const char* question;
+        std::vector<Write> writes;
+    };
+    const Case cases[] = {
+        {Command::RestoreFactory,
+         "恢复默认系数将清除电度与需量，并把用户参数和校表系数恢复为出厂值。继续吗？",
+         {{9003, {52, 888}}}},
+        {Command::RestoreUser,
+         "将用户参数（CT、通讯地址、波特率等）恢复为默认值。继续吗？",
+         {{9002, {52, 888}}}},
+        {Command::ClearEnergy,
+         "清除仪表的电度与需量？此操作不能撤销。",
+         {{252, {78}}, {251, {888}}}},
+    };
+    for (const Case& c : cases) {
+        for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+            SCOPED_TRACE(Calib::CommandCaption(c.command) +
+                         std::string(answer == MsgResult::Yes ? " 是" : " 否"));
+            SimulatedMeter meter;
+            ASSERT_TRUE(meter.ok);
+            BoxRecorder boxes;
+            boxes.answers = {answer};
+            CRMSAdjustForm form;
+            Open(form);
+            Click(form, c.command);
+            ASSERT_FALSE(boxes.boxes.empty());
+            const MessageRecord& q = boxes.boxes[0];
+            EXPECT_EQ(q.text, QString::fromUtf8(c.question));
+            EXPECT_EQ(q.caption, "KRV68");
+            EXPECT_EQ(q.icon, MsgIcon::Question);
+            EXPECT_EQ(q.buttons, MsgButtons::YesNo);
+            EXPECT_EQ(q.defaultButton, MsgResult::No);
+            const std::vector<SimRequest> log = meter.sim.Log();
+            if (answer == MsgResult::No) {
+                EXPECT_TRUE(log.empty());
+                continue;
+            }
+            EXPECT_EQ(Writes(log), c.writes);
+            if (c.writes.size() == 2) {
+                EXPECT_GE(log[1].time - log[0].time, std::chrono::milliseconds(200));
+            }
+        }
+    }
+}
+
+// A bench set wrong, or changed during a calibration: the run stops with the message that says
+// so, and no coefficient reaches the meter.
+TEST(RMSAdjustForm, BenchMistakesWriteNoCoefficient)
+{
+    struct Case
+    {
+        const char* what;
+        Command start;
+        int voltageStep;
+        int currentStep;
+        double lag; // of the source
+        double amps;
+        std::function<void(CRMSAdjustForm&, MeterSimulator&)> midRun;
+        const char* text;
+    };
+    const auto none = [](CRMSAdjustForm&, MeterSimulator&) {};
+    const char* implausible = "校准偏差过大，请检查标准源与接线!";
+    const char* changed = "测试点已改变，校准已停止!";
+    const Case cases[] = {
+        {"voltage step 80 %", Command::GainCalib, 2, 4, 0, 5, none, implausible},
+        {"voltage step 120 %", Command::GainCalib, 4, 4, 0, 5, none, implausible},
+        {"current step 20 % for a source at 100 %", Command::GainCalib, 3, 1, 0, 5, none,
+         implausible},
+        {"source at 5 A for 1 A", Command::GainCalib, 3, 4, 0, 25, none, implausible},
+        {"PF left at 1.0 for the phase", Command::PhaseCalib, 3, 4, 0, 5, none, implausible},
+        {"source at 0.866L during the gain", Command::GainCalib, 3, 4, 30, 5, none, implausible},
+        {"radio changed during the gain", Command::GainCalib, 3, 4, 0, 5,
+         [](CRMSAdjustForm& f, MeterSimulator&) { f.RadioButton(1, 3)->click(); }, changed},
+        {"power-factor radio changed during the phase", Command::PhaseCalib, 3, 4, 60, 5,
+         [](CRMSAdjustForm& f, MeterSimulator&) { f.RadioButton(2, Calib::kAngleUnity)->click(); },
+         changed},
+        {"standard source changed during the gain", Command::GainCalib, 3, 4, 0, 5,
+         [](CRMSAdjustForm&, MeterSimulator& s) { s.SetSource(176, 5, 0, 50); }, implausible},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatedMeter meter;
+        ASSERT_TRUE(meter.ok);
+        meter.sim.SetMeterError(2, -1, 1);
+        meter.sim.SetSource(220, c.amps, c.lag, 50);
+        BoxRecorder boxes;
+        CRMSAdjustForm form;
+        Open(form); // the source dialog's 220 V, 5 A
+        form.RadioButton(0, c.voltageStep)->click();
+        form.RadioButton(1, c.currentStep)->click();
+        if (c.start == Command::PhaseCalib)
+            form.RadioButton(2, Calib::kAngle05L)->click();
+        Click(form, c.start);
+        const CGridCtrl* grid = form.Grid();
+        ASSERT_TRUE(
+            WaitUntil([&] { return !grid->GetCellText(1, 3).isEmpty() || !boxes.boxes.empty(); },
+                      kTickTimeoutMs));
+        c.midRun(form, meter.sim);
+        ASSERT_TRUE(WaitUntil([&] { return !boxes.boxes.empty(); }, kCalibrationTimeoutMs));
+        EXPECT_EQ(boxes.boxes[0].text, QString::fromUtf8(c.text));
+        EXPECT_EQ(boxes.boxes[0].caption, "警告");
+        EXPECT_EQ(boxes.boxes[0].icon, MsgIcon::Stop);
+        EXPECT_FALSE(form.IsTimer1Active());
+        ExpectCommandsEnabled(form, true);
+        for (const Write& w : Writes(meter.sim.Log()))
+            EXPECT_EQ(w.start, 503);
+    }
+}
+
+// A second phase calibration would undo the first: it starts only from neutral phase factors.
+TEST(RMSAdjustForm, PhaseCalibrationNeedsNeutralFactors)
+{
+    SimulatedMeter meter;
+    ASSERT_TRUE(meter.ok);
+    meter.sim.SetSource(220, 1, 60, 50);
+    meter.sim.SetRegisters(1017, {24987, 0xFFF3, 25000, 0, 25000, 0});
+    BoxRecorder boxes;
+    CRMSAdjustForm form;
+    Open(form);
+    form.RadioButton(2, Calib::kAngle05L)->click();
+    Click(form, Command::PhaseCalib);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "请先点击“角度恢复”恢复默认角差!");
+    EXPECT_EQ(boxes.boxes[0].caption, "警告");
+    EXPECT_EQ(boxes.boxes[0].icon, MsgIcon::Exclamation);
+    EXPECT_FALSE(form.IsTimer1Active());
+    ExpectCommandsEnabled(form, true);
+    // Only the read of the factors went out.
+    const std::vector<SimRequest> log = meter.sim.Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].function, 3);
+    EXPECT_EQ(log[0].start, 1017);
+    EXPECT_EQ(log[0].count, 6);
 }

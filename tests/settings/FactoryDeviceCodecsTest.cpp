@@ -93,18 +93,23 @@ TEST(EnergyPresetCodec, ChecksRowsTopToBottomAndWritesTenthsTruncated)
     } cases[] = {
         // The largest preset: 99999999 = 0x05F5E0FF.
         {{"9999999.9", "0", "100.0", "1.29"}, "", {0xE0FF, 0x05F5, 0, 0, 1000, 0, 12, 0}},
-        // A trailing unit is ignored, an empty cell reads 0, blanks before the number too.
-        {{"12.5kWh", "", " 7", "0.05"}, "", {125, 0, 0, 0, 70, 0, 0, 0}},
+        // The row's own unit and blanks around the number.
+        {{"12.5kWh", " 0 ", " 7 kVarh", "0.05"}, "", {125, 0, 0, 0, 70, 0, 0, 0}},
+        // Nothing else is read as a number, and nothing empty as 0.
+        {{"1", "", "1", "1"}, "请输入数值!", {}},
+        {{"12abc", "1", "1", "1"}, "“12abc”不是数字!", {}},
+        {{"1", "1", "7kWh", "1"}, "“7kWh”不是数字!", {}},
+        {{"1", "220,5", "1", "1"}, "“220,5”不是数字!", {}},
         {{"10000000", "1", "1", "1"}, kRow1, {}},
         {{"1", "-1", "1", "1"}, kRow2, {}},
         {{"1", "1", "9999999.95", "1"}, kRow3, {}},
         {{"1", "1", "1", "-0.01"}, kRow4, {}},
         // Row 3 stops the write before row 4 is looked at.
         {{"1", "1", "1e9", "-5"}, kRow3, {}},
-        {{"1", "1", "nan", "1"}, kRow3, {}},
-        {{"inf", "1", "1", "1"}, kRow1, {}},
+        {{"1", "1", "nan", "1"}, "“nan”不是数字!", {}},
+        {{"inf", "1", "1", "1"}, "“inf”不是数字!", {}},
         // A text that is not a number at all.
-        {{"1", "abc", "-5", "1"}, "\"abc\" is not a number!", {}},
+        {{"1", "abc", "-5", "1"}, "“abc”不是数字!", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings[0] + " " + c.settings[1] + " " + c.settings[2] + " " +
@@ -154,7 +159,7 @@ TEST(MeterInfoCodec, SerialAndVersionTexts)
 
 TEST(MeterInfoCodec, SerialWriteIsKeyedLowWordFirst)
 {
-    const std::string range = "序列号必须在0~4294967295之间!";
+    const std::string range = "序列号必须在0~2147483647之间!";
     const struct
     {
         const char* text;
@@ -163,17 +168,25 @@ TEST(MeterInfoCodec, SerialWriteIsKeyedLowWordFirst)
     } cases[] = {
         {"70000", "", {52, 0x1170, 0x0001}},
         {"52", "", {52, 52, 0}},
-        {"", "", {52, 0, 0}},
-        {"4294967295", "", {52, 0xFFFF, 0xFFFF}},
-        {"4294967296", range, {}},
+        {" 0 ", "", {52, 0, 0}},
+        // The largest serial number the form shows back as typed.
+        {"2147483647", "", {52, 0xFFFF, 0x7FFF}},
+        {"2147483648", range, {}},
+        {"4294967295", range, {}},
+        {"", "请输入数值!", {}},
+        {"12abc", "“12abc”不是数字!", {}},
+        {"68.5", "“68.5”不是整数!", {}},
         {"99999999999999999999", range, {}},
         {"-1", range, {}},
-        {"x1", "\"x1\" is not a number!", {}},
+        {"x1", "“x1”不是数字!", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         ExpectOutcome(SerialWrite(c.text), c.refusal, 9000, c.values);
     }
+    // krv68ctl's texts are English.
+    EXPECT_EQ(SerialWrite("x1", WholeNumber::Language::English).refusal.text,
+              "\"x1\" is not a number!");
 }
 
 TEST(MeterInfoCodec, RestoreCommandsAreKeyed888)

@@ -235,7 +235,7 @@ TEST_F(SetDeviceFormTest, EachDownloadSendsItsWriteAndShowsTheReadBack)
     EXPECT_EQ(meter.sim.Registers(1033, 2), (std::vector<int>{0, 0}));
 
     // Energy presets: no key word; the counters take them and the read-back shows them.
-    const QStringList presets = {"9999999.9", "0", "12.5kWh", "1"};
+    const QStringList presets = {"9999999.9", "0", "12.5kVarh", "1"}; // each row its own unit
     for (int row = 1; row <= 4; ++row)
         Energy().SetCellText(row, 2, presets[row - 1]);
     Press(CSetDeviceForm::kWriteEnergy);
@@ -314,9 +314,15 @@ TEST_F(SetDeviceFormTest, RefusalsSendNothing)
              Energy().SetCellText(3, 2, "1");
              Energy().SetCellText(4, 2, "abc");
          },
-         CSetDeviceForm::kWriteEnergy, "\"abc\" is not a number!"},
-        {"serial too large", [&] { Info().SetCellText(1, 2, "4294967296"); },
-         CSetDeviceForm::kWriteSerial, "序列号必须在0~4294967295之间!"},
+         CSetDeviceForm::kWriteEnergy, "“abc”不是数字!"},
+        {"preset empty", [&] { Energy().SetCellText(4, 2, " "); }, CSetDeviceForm::kWriteEnergy,
+         "请输入数值!"},
+        {"serial beyond what the form shows back", [&] { Info().SetCellText(1, 2, "4294967295"); },
+         CSetDeviceForm::kWriteSerial, "序列号必须在0~2147483647之间!"},
+        {"serial empty", [&] { Info().SetCellText(1, 2, ""); }, CSetDeviceForm::kWriteSerial,
+         "请输入数值!"},
+        {"serial with letters", [&] { Info().SetCellText(1, 2, "12abc"); },
+         CSetDeviceForm::kWriteSerial, "“12abc”不是数字!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -167,3 +167,32 @@ TEST(SimCommandTest, StandardInputLines)
 }
 
 } // namespace
+
+// A whole bus at one standard source, so that a script calibrates every meter on the line; or
+// one meter's source alone.
+TEST(SimCommandTest, SourceForEveryMeterOrOne)
+{
+    MeterSimulator sim(1);
+    ASSERT_TRUE(sim.AddMeter(2));
+    ASSERT_TRUE(sim.AddMeter(7));
+    sim.SetSourceAt(2, 100, 3, 0, 50);
+    EXPECT_TRUE(ApplySimCommand(sim, "source 220,1,0,50").ok);
+    for (int address : {1, 2, 7}) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(sim.RegistersAt(address, 0, 1), std::vector<int>{22000});
+        EXPECT_EQ(sim.RegistersAt(address, 6, 1), std::vector<int>{1000});
+    }
+    const SimCommandResult one = ApplySimCommand(sim, "source@7 110,2,0,50");
+    EXPECT_TRUE(one.ok) << one.message;
+    EXPECT_EQ(sim.RegistersAt(7, 0, 1), std::vector<int>{11000});
+    EXPECT_EQ(sim.RegistersAt(1, 0, 1), std::vector<int>{22000});
+    EXPECT_EQ(sim.RegistersAt(2, 0, 1), std::vector<int>{22000});
+    for (const char* bad : {"source@3 110,2,0,50", "source@0 110,2,0,50", "source@ 110,2,0,50",
+                            "source@7x 110,2,0,50", "source@7 110,2,0"}) {
+        SCOPED_TRACE(bad);
+        const SimCommandResult r = ApplySimCommand(sim, bad);
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.message.empty());
+    }
+    EXPECT_EQ(sim.RegistersAt(7, 0, 1), std::vector<int>{11000});
+}
