@@ -85,6 +85,6 @@ private:
     LinkFailure m_failure;
     int m_attempts = 0;
     std::ostream* m_trace = nullptr;
-    bool m_settle = false; // the last request got no valid reply
+    bool m_settle = false;               // the last request got no valid reply
     std::vector<DroppedBytes> m_dropped; // what the network port dropped in this attempt
 };

@@ -6,8 +6,8 @@
 #include "ReplySearch.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 namespace {
@@ -67,8 +67,7 @@ void DiscardArrivals()
     if (total == 0)
         return;
     s_quiet.Heard(Clock::now());
-    g_LinkHealth.Note(std::to_string(total) +
-                      (total == 1 ? " byte" : " bytes") +
+    g_LinkHealth.Note(std::to_string(total) + (total == 1 ? " byte" : " bytes") +
                       " discarded: arrived while the line settled after a request without a "
                       "valid reply");
 }
@@ -291,8 +290,8 @@ bool ReadRegsOnce(int address, int start, int count, int* out, int outSize, Rece
         return false;
     Byte reply[kOneShotBuffer];
     const int received = receive(reply);
-    const bool good = TakeReadReply(RequestKind::ReadRegs, address, reply, received, count, out,
-                                    outSize, true);
+    const bool good =
+        TakeReadReply(RequestKind::ReadRegs, address, reply, received, count, out, outSize, true);
     CountReply(good, address, 3, reply, received);
     return good;
 }
@@ -304,14 +303,6 @@ bool ExchangeReadRegsAt(int address, int start, int count, int sleepMs, int* out
     return ReadRegsOnce(address, start, count, out, outSize, [sleepMs](Byte* reply) {
         SleepMs(sleepMs);
         return g_pPort->Read(reply, kOneShotBuffer);
-    });
-}
-
-bool ExchangeReadRegsWithin(int address, int start, int count, int timeoutMs, int* out,
-                            int outSize)
-{
-    return ReadRegsOnce(address, start, count, out, outSize, [count, timeoutMs](Byte* reply) {
-        return g_pPort->ReadFrame(reply, kOneShotBuffer, 5 + 2 * count, timeoutMs);
     });
 }
 

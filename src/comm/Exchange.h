@@ -51,7 +51,7 @@ private:
     int m_address = 0;
     int m_start = 0;
     int m_count = 0;
-    bool m_sent = false; // the last request went out and its reply has not been looked for
+    bool m_sent = false;        // the last request went out and its reply has not been looked for
     std::uint64_t m_serial = 0; // the count of requests written when it went out
     Byte m_request[kMaxFrame] = {};
     Byte m_reply[300] = {};
@@ -101,13 +101,8 @@ void SleepMs(int ms);
 bool ExchangeReadRegs(int start, int count, int sleepMs, int* out, int outSize);
 
 // The same at another device address: the connection dialog's link test (10 registers from 0)
-// before the address is taken, and the silent one that brings a lost link back.
+// before the address is taken.
 bool ExchangeReadRegsAt(int address, int start, int count, int sleepMs, int* out, int outSize);
-
-// The same, but the reply is taken as soon as it is in, waiting up to timeoutMs for it to
-// begin: the link keeper's test, which must not hold the window for a fixed time.
-bool ExchangeReadRegsWithin(int address, int start, int count, int timeoutMs, int* out,
-                            int outSize);
 
 // Writes a function-16 request and does not read its reply (the forms' read-back shows what
 // the meter holds). Returns false when the count is refused or the port took nothing.

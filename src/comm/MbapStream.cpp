@@ -48,8 +48,8 @@ AduVerdict TakeAdu(const Byte* in, int len, std::uint16_t transaction, int unit,
 std::string DescribeDropped(const DroppedBytes& dropped)
 {
     const int n = static_cast<int>(dropped.bytes.size());
-    std::string text = std::to_string(n) + (n == 1 ? " byte" : " bytes") + " dropped (" +
-                       dropped.why + ")";
+    std::string text =
+        std::to_string(n) + (n == 1 ? " byte" : " bytes") + " dropped (" + dropped.why + ")";
     if (n > 0)
         text += ": " + HexBytes(dropped.bytes.data(), n);
     return text;

@@ -21,9 +21,9 @@ struct AduVerdict
         Junk      // not Modbus TCP: everything received so far is dropped
     };
     Kind kind = Kind::NeedMore;
-    int consumed = 0;   // bytes of the stream this verdict covers
-    int rtuLength = 0;  // Reply
-    std::string why;    // Dropped and Junk, in words: "transaction id 5, not 7"
+    int consumed = 0;  // bytes of the stream this verdict covers
+    int rtuLength = 0; // Reply
+    std::string why;   // Dropped and Junk, in words: "transaction id 5, not 7"
 };
 
 // Looks at the front of the `len` bytes received for the reply to `transaction` from `unit`.

@@ -17,6 +17,8 @@ std::string CountMismatch(int function, int byteCount, int asked)
     std::string got;
     if (function != 3)
         got = std::to_string(8 * byteCount) + " bits";
+    else if (byteCount == 2)
+        got = "1 register";
     else if (byteCount % 2 == 0)
         got = std::to_string(byteCount / 2) + " registers";
     else
@@ -182,7 +184,7 @@ std::string DescribeReplyPart(const ReplyPart& part, const Byte* data)
     case ReplyPart::Kind::Noise:
         break;
     }
-    return std::to_string(part.length) +
-           (part.length == 1 ? " byte that forms no frame, discarded"
-                             : " bytes that form no frame, discarded");
+    return std::to_string(part.length) + (part.length == 1
+                                              ? " byte that forms no frame, discarded"
+                                              : " bytes that form no frame, discarded");
 }

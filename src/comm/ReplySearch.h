@@ -20,19 +20,19 @@ struct ReplyRequest
 {
     int address = 0;
     int function = 0;
-    int count = 0;                 // registers or bits asked (functions 1, 2, 3)
-    const Byte* echo = nullptr;    // functions 5 and 16: the request, whose 6 bytes come back
+    int count = 0;              // registers or bits asked (functions 1, 2, 3)
+    const Byte* echo = nullptr; // functions 5 and 16: the request, whose 6 bytes come back
 };
 
 struct ReplyPart
 {
     enum class Kind
     {
-        Reply,     // the frame taken as the reply
-        Refusal,   // an exception from the addressed device to this function
-        Skipped,   // a complete frame that does not answer this request
+        Reply,      // the frame taken as the reply
+        Refusal,    // an exception from the addressed device to this function
+        Skipped,    // a complete frame that does not answer this request
         Incomplete, // the start of a frame whose end has not come (yet)
-        Noise      // bytes that form no frame
+        Noise       // bytes that form no frame
     };
     Kind kind = Kind::Noise;
     int offset = 0;
@@ -46,7 +46,10 @@ struct ReplySearch
     int reply = -1; // index in parts of the reply taken, -1 for none
 
     bool Found() const { return reply >= 0; }
-    const ReplyPart* Reply() const { return Found() ? &parts[static_cast<size_t>(reply)] : nullptr; }
+    const ReplyPart* Reply() const
+    {
+        return Found() ? &parts[static_cast<size_t>(reply)] : nullptr;
+    }
     // The refusal from the addressed device, when there is one and no reply.
     const ReplyPart* Refusal() const;
     // The last part when it is a frame still arriving.

@@ -19,9 +19,9 @@
 //
 // Neither the link test nor the gateway's connect ever holds the window: the test's reply is
 // looked for in short turns of the event loop. A gateway that is down may take the whole
-// connect time-out to refuse; so that the window never waits for it, each attempt on a network link first connects a probe on a thread of its
-// own, and only a gateway that took the probe is opened (at once) on the user-interface
-// thread.
+// connect time-out to refuse; so that the window never waits for it, each attempt on a network link
+// first connects a probe on a thread of its own, and only a gateway that took the probe is opened
+// (at once) on the user-interface thread.
 class CLinkKeeper : public QObject
 {
     Q_OBJECT
@@ -70,8 +70,8 @@ private:
     std::thread m_probe;
     QBasicTimer m_retry;
     QBasicTimer m_counterUpdate;
-    PendingRead m_test;       // the link test, while its reply is awaited
-    QBasicTimer m_testTurn;   // looks for that reply
+    PendingRead m_test;     // the link test, while its reply is awaited
+    QBasicTimer m_testTurn; // looks for that reply
     QElapsedTimer m_testDeadline;
     int m_testWaitMs = 0;
 };

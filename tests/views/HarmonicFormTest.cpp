@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -194,6 +195,33 @@ TEST_P(HarmonicChartPageTest, ShowsPhasesABCInTurnHalfASecondApart)
         }
     }
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A meter that answers later than the poll period: its late reply to phase A's request must
+// never be drawn under phase B. Every bar shown at any moment is its own phase's.
+TEST_P(HarmonicChartPageTest, ALateReplyIsNeverDrawnUnderAnotherPhase)
+{
+    const ChartPageCase& c = GetParam();
+    HoldRatios(meter.sim, c.base);
+    meter.sim.SetLateDelayMs(700);
+    meter.sim.InjectFault(SimFault::Late, 4);
+    Select(c.tab);
+    int misplaced = 0;
+    const auto check = [&] {
+        for (int phase = 0; phase < 3; ++phase) {
+            const CBarChartCtrl* chart = Page()->Chart(phase);
+            for (int i = 0; i < chart->GetBarCount(); ++i)
+                if (std::abs(chart->GetBarValue(i) - RatioValue(phase, i + 2) / 10.0) > 1e-9)
+                    ++misplaced;
+        }
+    };
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            check();
+            return Filled(Page()->Chart(0)) && Filled(Page()->Chart(1)) && Filled(Page()->Chart(2));
+        },
+        30000));
+    EXPECT_EQ(misplaced, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
