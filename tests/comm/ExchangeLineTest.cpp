@@ -88,11 +88,15 @@ TEST_F(ExchangeLineTest, OnlyTheAddressedMetersAnswerCounts)
 
 using Frame = std::vector<Byte>;
 
-// Two blocks of the same size, polled in turn as the harmonic view polls its phases.
-constexpr int kBlocks[2] = {100, 300};
+// Two blocks of the same size, polled in turn as the harmonic view polls its phases (the
+// harmonic ratios of Va and Vb).
+constexpr int kBlocks[2] = {806, 836};
 constexpr int kBlockCount = 10;
-constexpr int kPeriodMs = 300;
-constexpr int kLateMs = 450; // later than one poll period
+constexpr int kPeriodMs = 200;
+constexpr int kLateMs = 300; // later than one poll period
+// Enough ticks for three requests to go unanswered, each after the line has settled.
+constexpr int kAnsweredTicks = 8;
+constexpr int kUnansweredTicks = 24;
 
 // Every register holds a value no other register holds.
 int ValueAt(int reg)
@@ -141,8 +145,14 @@ struct LineFault
     const char* noted; // the traffic monitor names what was skipped or discarded
 };
 
-void ExpectOutcome(const LineFault& fault, const PollOutcome& outcome, int ticks)
+int TicksFor(const LineFault& fault)
 {
+    return fault.answered ? kAnsweredTicks : kUnansweredTicks;
+}
+
+void ExpectOutcome(const LineFault& fault, const PollOutcome& outcome)
+{
+    const int ticks = TicksFor(fault);
     EXPECT_EQ(outcome.wrong, 0) << "a reply to another request was taken";
     if (fault.answered) {
         EXPECT_GE(outcome.good, ticks - 1);
@@ -184,14 +194,13 @@ TEST_F(PollingLineTest, MeterFaultsNeverShowAnotherRequestsReply)
          {"wrong function", false, "skipped, not the reply to this request (function"}},
         {SimFault::Late, {"late", false, "discarded: arrived while the line settled"}},
     };
-    constexpr int kTicks = 8;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected.what);
         sim.InjectFault(c.fault, -1);
-        ExpectOutcome(c.expected, PollInTurn(kTicks), kTicks);
+        ExpectOutcome(c.expected, PollInTurn(TicksFor(c.expected)));
         sim.ClearFaults();
         // The line settles and a valid reply comes again: the view is live once more.
-        EXPECT_GT(PollInTurn(8).good, 0);
+        EXPECT_GT(PollInTurn(10).good, 0);
         EXPECT_FALSE(g_LinkHealth.IsStale());
     }
 }
@@ -287,7 +296,6 @@ TEST_F(PollingLineTest, GatewayFaultsNeverShowAnotherRequestsReply)
          },
          {"late by more than a poll period", false, "discarded: arrived while the line settled"}},
     };
-    constexpr int kTicks = 8;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected.what);
         MisbehavingGateway gateway(c.answer);
@@ -296,7 +304,7 @@ TEST_F(PollingLineTest, GatewayFaultsNeverShowAnotherRequestsReply)
         g_pPort = &g_NetworkPort;
         ForgetQuietWait();
         g_LinkHealth.ForgetMisses();
-        ExpectOutcome(c.expected, PollInTurn(kTicks), kTicks);
+        ExpectOutcome(c.expected, PollInTurn(TicksFor(c.expected)));
         g_NetworkPort.Close();
         g_pPort = &g_SerialPort;
     }
