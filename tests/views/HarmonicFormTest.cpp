@@ -266,7 +266,10 @@ TEST_F(HarmonicFormTest, HiddenPageSendsNothingAndShowingItAgainStartsAtPhaseA)
         EXPECT_FALSE(r.start >= 896 && r.start <= 985) << r.start;
 }
 
-TEST_F(HarmonicFormTest, FailedReplyKeepsThatPhasesChartAndTheCycleMovesOn)
+// Phase A's request gets no reply: its chart stays empty while the line settles (the next
+// request waits until the line has been quiet for one reply window, ticks in between send
+// nothing and the cycle moves on); then every phase fills with its own values.
+TEST_F(HarmonicFormTest, FailedReplyKeepsThatPhasesChartAndTheCycleGoesOnOnceTheLineSettles)
 {
     HoldRatios(meter.sim, 806);
     // Stop the THD page and let a reply still on its way go out, so that the fault strikes the
@@ -278,21 +281,15 @@ TEST_F(HarmonicFormTest, FailedReplyKeepsThatPhasesChartAndTheCycleMovesOn)
     Select(1);
 
     const CHarmonicChartPage* page = form->VoltagePage();
-    bool sawBandCWithoutA = false;
     ASSERT_TRUE(WaitUntil(
-        [&] {
-            if (!Filled(page->Chart(0)) && Filled(page->Chart(1)) && Filled(page->Chart(2)))
-                sawBandCWithoutA = true;
-            return Filled(page->Chart(0));
-        },
-        8000));
-    EXPECT_TRUE(sawBandCWithoutA);
+        [&] { return Filled(page->Chart(0)) && Filled(page->Chart(1)) && Filled(page->Chart(2)); },
+        10000));
     const std::vector<SimRequest> log = LogFrom(before);
     ASSERT_GE(log.size(), 4u);
     EXPECT_EQ(log[0].start, 806);
-    EXPECT_EQ(log[1].start, 836);
-    EXPECT_EQ(log[2].start, 866);
-    EXPECT_EQ(log[3].start, 806);
+    for (int phase = 0; phase < 3; ++phase)
+        for (int i = 0; i < 30; ++i)
+            EXPECT_NEAR(page->Chart(phase)->GetBarValue(i), RatioValue(phase, i + 2) / 10.0, 1e-9);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
