@@ -261,10 +261,18 @@ TEST_F(LinkHealthTest, SilentMeterGreysTheViewUntilItAnswersAgain)
 {
     ASSERT_TRUE(WaitUntil([&] { return Cell(1, 1) == QStringLiteral("230.00V"); }, 10000))
         << Cell(1, 1).toStdString();
+    frame->TrafficAction()->trigger();
+    const TrafficLog& log = frame->TrafficDock()->Model()->Log();
     const struct
     {
         SimFault fault;
-    } cases[] = {{SimFault::NoReply}, {SimFault::OtherAddress}, {SimFault::Garbage}};
+        const char* noted; // the monitor's words on what the exchange made of the bytes
+    } cases[] = {
+        {SimFault::NoReply, "no reply"},
+        {SimFault::OtherAddress,
+         "skipped, not the reply to this request (from device 2, not device 1)"},
+        {SimFault::Garbage, "no reply"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(SimFaultName(c.fault));
         // Two misses leave the view live.
@@ -283,6 +291,12 @@ TEST_F(LinkHealthTest, SilentMeterGreysTheViewUntilItAnswersAgain)
         EXPECT_TRUE(frame->ActiveForm()->IsStale());
         EXPECT_GT(DarkestLevel(*frame->ActiveForm()), 120);
         EXPECT_FALSE(frame->LinkKeeper()->IsLost());
+        frame->grab().save(QStringLiteral(KRV68_TEST_OUTPUT_DIR "/no_reply.png"));
+
+        bool noted = false;
+        for (std::size_t i = 0; i < log.Size(); ++i)
+            noted = noted || log.At(i).summary.find(c.noted) != std::string::npos;
+        EXPECT_TRUE(noted) << c.noted;
 
         sim.ClearFaults();
         ASSERT_TRUE(WaitUntil([&] { return frame->ConnectionText() == ConnectedText(); }, 15000))
