@@ -114,6 +114,10 @@ void MeterLink::TraceReply(const ReplySearch& search, const Byte* reply, int rec
 
 bool MeterLink::Reconfigure(int address, unsigned baud)
 {
+    // A late reply of the device asked before carries its address, which the next device's
+    // reply check refuses: a scan or a bus round need not wait for the line to settle.
+    if (address != m_settings.address)
+        m_settle = false;
     m_settings.address = address;
     if ((baud == m_settings.baud || IsNetwork()) && m_port->IsOpen())
         return true;
