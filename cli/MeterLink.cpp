@@ -1,9 +1,11 @@
 #include "MeterLink.h"
 
 #include "ConnectionTexts.h"
+#include "FrameSummary.h"
 #include "TrafficLog.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -11,6 +13,8 @@ namespace {
 constexpr int kDataBits = 8;
 constexpr int kParityNone = 0;
 constexpr int kOneStopBit = 0;
+// A line that never goes quiet (a flood) ends the wait after this many reply windows.
+constexpr int kMostSettleWindows = 3;
 
 } // namespace
 
@@ -68,18 +72,52 @@ void MeterLink::SetTrace(std::ostream* out)
         m_network.SetObserver({});
         return;
     }
-    const CommPort::Observer print = [out](CommPort::Direction direction, const Byte* data,
-                                           int len) {
-        const bool written = direction == CommPort::Direction::Written;
-        *out << FormatTrafficLine(MakeBlockLine(WallClockMs(), written, data, len)) << '\n'
-             << std::flush;
+    // Requests as they go out; what came back is traced once the exchange has taken it apart,
+    // so that a reply that arrived in pieces is one frame and only what was discarded says so.
+    const CommPort::Observer print = [this](CommPort::Direction direction, const Byte* data,
+                                            int len) {
+        if (direction == CommPort::Direction::Written)
+            TraceLine("TX", data, len, DescribeFrames(data, len, true).text);
     };
     m_serial.SetObserver(print);
     m_network.SetObserver(print);
 }
 
+void MeterLink::TraceLine(const char* direction, const Byte* data, int len,
+                          const std::string& summary) const
+{
+    if (!m_trace)
+        return;
+    std::string line = FormatTrafficTime(WallClockMs()) + "  " + direction + "  ";
+    if (len > 0)
+        line += HexBytes(data, len) + "  ";
+    *m_trace << line << summary << '\n' << std::flush;
+}
+
+void MeterLink::TraceDropped()
+{
+    std::vector<DroppedBytes> dropped =
+        IsNetwork() ? m_network.TakeDropped() : std::vector<DroppedBytes>{};
+    for (const DroppedBytes& d : dropped)
+        TraceLine("RX", d.bytes.data(), static_cast<int>(d.bytes.size()),
+                  "dropped by the network port (" + d.why + ")");
+    m_dropped.insert(m_dropped.end(), dropped.begin(), dropped.end());
+}
+
+void MeterLink::TraceReply(const ReplySearch& search, const Byte* reply, int received) const
+{
+    for (const ReplyPart& part : search.parts) {
+        const int length = std::min(part.length, received - part.offset);
+        TraceLine("RX", reply + part.offset, length, DescribeReplyPart(part, reply));
+    }
+}
+
 bool MeterLink::Reconfigure(int address, unsigned baud)
 {
+    // A late reply of the device asked before carries its address, which the next device's
+    // reply check refuses: a scan or a bus round need not wait for the line to settle.
+    if (address != m_settings.address)
+        m_settle = false;
     m_settings.address = address;
     if ((baud == m_settings.baud || IsNetwork()) && m_port->IsOpen())
         return true;
@@ -96,16 +134,22 @@ int MeterLink::FirstByteWaitMs(int requestLength) const
     return m_settings.timeoutMs + sendMs;
 }
 
-bool MeterLink::Exchange(const Byte* request, int length, int expected, const Check& check)
+bool MeterLink::Exchange(const Byte* request, int length, int count, const Check& check)
 {
     m_attempts = 0;
     const int attempts = 1 + std::max(0, m_settings.retries);
-    Byte reply[kMaxFrame];
+    const bool write = request[1] == 5 || request[1] == 16;
+    const ReplyRequest wanted{request[0], request[1], count, write ? request : nullptr};
+    const int expected = write ? 8 : 5 + ReplyByteCount(request[1], count);
+    Byte reply[kReplyBuffer];
     for (int i = 0; i < attempts; ++i) {
         ++m_attempts;
         m_failure = {};
         if (IsNetwork() && !m_network.IsOpen() && !OpenNetwork())
             return false;
+        if (m_settle)
+            SettleLine();
+        m_dropped.clear();
         if (m_port->Write(request, length) != length) {
             m_failure.kind = LinkFailure::WriteFailed;
             m_failure.message =
@@ -117,37 +161,84 @@ bool MeterLink::Exchange(const Byte* request, int length, int expected, const Ch
             continue;
         }
         const int received =
-            Receive(reply, sizeof reply, request[1], expected, FirstByteWaitMs(length));
-        if (received <= 0 && m_trace) {
-            TrafficLog silence(1);
-            silence.AddSilence(WallClockMs());
-            *m_trace << FormatTrafficLine(silence.At(0)) << '\n' << std::flush;
-        }
-        if (received >= 4 && reply[0] == request[0] && check(reply, received))
-            return true;
-        if (m_failure.kind == LinkFailure::None && IsNetwork() && !m_network.IsOpen()) {
-            m_failure.kind = LinkFailure::Incomplete;
-            m_failure.message = m_settings.port + ": " + m_network.LastReason();
+            Receive(wanted, reply, sizeof reply, expected, FirstByteWaitMs(length));
+        const ReplySearch search = SearchReply(wanted, reply, received);
+        TraceDropped();
+        TraceReply(search, reply, received);
+        if (received <= 0)
+            TraceLine("--", nullptr, 0, "no reply");
+        if (const ReplyPart* taken = search.Reply()) {
+            if (check(reply + taken->offset, taken->length)) {
+                m_settle = false;
+                return true;
+            }
         }
         if (m_failure.kind == LinkFailure::None)
-            m_failure = DiagnoseReply(reply, received, request[1], expected, Place());
-        if (received > 0 && m_failure.kind != LinkFailure::Exception)
-            LetLineSettle();
+            m_failure = Diagnose(search, reply, received, request[1], expected);
+        // A late reply to this request must not pass for the next one's: unless the meter gave
+        // its considered answer (an exception), the next request waits for a quiet line.
+        m_settle = m_failure.kind != LinkFailure::Exception && !RepliesCarryTheirRequest();
         if (!m_failure.Retryable())
             return false;
     }
     return false;
 }
 
-int MeterLink::Receive(Byte* reply, int size, int function, int expected, int firstWaitMs)
+bool MeterLink::RepliesCarryTheirRequest() const
+{
+    return IsNetwork() && m_network.GetFraming() == NetworkPort::Framing::ModbusTcp;
+}
+
+LinkFailure MeterLink::Diagnose(const ReplySearch& search, const Byte* reply, int received,
+                                int function, int expected) const
+{
+    if (IsNetwork() && !m_network.IsOpen()) {
+        LinkFailure f;
+        f.kind = LinkFailure::Incomplete;
+        f.message = m_settings.port + ": " + m_network.LastReason();
+        return f;
+    }
+    // The meter's refusal, or else the first complete frame that came, says most.
+    const ReplyPart* frame = search.Refusal();
+    for (const ReplyPart& part : search.parts)
+        if (frame == nullptr && part.kind == ReplyPart::Kind::Skipped)
+            frame = &part;
+    if (frame != nullptr && frame->kind == ReplyPart::Kind::Skipped &&
+        reply[frame->offset] == m_settings.address && reply[frame->offset + 1] == function) {
+        LinkFailure f;
+        f.kind = LinkFailure::Mismatch;
+        const std::string device = "device " + std::to_string(m_settings.address);
+        f.message = function == 3 || function == 1 || function == 2
+                        ? device + " sent " + frame->why
+                        : device + " did not confirm the write (its echo differs from the request)";
+        return f;
+    }
+    if (frame != nullptr)
+        return DiagnoseReply(reply + frame->offset, frame->length, function, expected, Place());
+    if (received <= 0 && !m_dropped.empty()) {
+        LinkFailure f;
+        f.kind = LinkFailure::Mismatch;
+        f.message = "no reply from device " + std::to_string(m_settings.address) + " on " +
+                    m_settings.port + ": " + ExplainDropped(m_dropped);
+        return f;
+    }
+    return DiagnoseReply(reply, received, function, expected, Place());
+}
+
+// Gathers bytes until they hold the reply (or the meter's refusal), reading on while a frame
+// has begun and is not whole, and while complete frames that answer something else came first;
+// each read waits up to the time-out for more.
+int MeterLink::Receive(const ReplyRequest& wanted, Byte* reply, int size, int expected,
+                       int firstWaitMs)
 {
     int got = m_port->ReadFrame(reply, size, expected, firstWaitMs);
     while (got > 0 && got < size) {
-        const int wanted = std::min(size, AnnouncedReplyLength(reply, got, function, expected));
-        if (got >= wanted)
+        const ReplySearch search = SearchReply(wanted, reply, got);
+        if (search.Found() || search.Refusal() != nullptr)
             break;
-        const int more =
-            m_port->ReadFrame(reply + got, size - got, wanted - got, m_settings.timeoutMs);
+        const int missing = search.Missing(got);
+        const int more = m_port->ReadFrame(reply + got, size - got,
+                                           missing > 0 ? missing : expected, m_settings.timeoutMs);
         if (more <= 0)
             break;
         got += more;
@@ -155,12 +246,24 @@ int MeterLink::Receive(Byte* reply, int size, int function, int expected, int fi
     return got;
 }
 
-void MeterLink::LetLineSettle()
+// After a request without a valid reply: waits until the line has been quiet for one reply
+// window, discarding (and tracing) whatever still arrives, so that the next request reads only
+// its own reply.
+void MeterLink::SettleLine()
 {
-    // Quiet for this long ends whatever the meter was still sending.
-    constexpr int kQuietMs = 50;
-    Byte scrap[kMaxFrame];
-    for (int i = 0; i < 100 && m_port->ReadFrame(scrap, sizeof scrap, 0, kQuietMs) > 0; ++i) {
+    m_settle = false;
+    Byte scrap[kReplyBuffer];
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(kMostSettleWindows * m_settings.timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const int n = m_port->ReadFrame(scrap, sizeof scrap, 0, m_settings.timeoutMs);
+        TraceDropped();
+        if (n <= 0)
+            break;
+        TraceLine("RX", scrap, n,
+                  std::to_string(n) + (n == 1 ? " byte" : " bytes") +
+                      " discarded: arrived while the line settled after a request without a "
+                      "valid reply");
     }
 }
 
@@ -200,7 +303,7 @@ bool MeterLink::ReadRegisters(int start, int count, std::vector<int>& out)
             m_failure = ShortReply(decoded, count, "registers");
         return decoded == count;
     };
-    if (length == 0 || !Exchange(request, length, 5 + 2 * count, check))
+    if (length == 0 || !Exchange(request, length, count, check))
         return false;
     out.assign(regs.begin(), regs.begin() + count);
     return true;
@@ -224,7 +327,7 @@ bool MeterLink::ReadBits(int function, int start, int count, std::vector<int>& o
             m_failure = ShortReply(decoded, count, "bits");
         return ok && decoded >= count;
     };
-    if (length == 0 || !Exchange(request, length, 5 + (count + 7) / 8, check))
+    if (length == 0 || !Exchange(request, length, count, check))
         return false;
     out.assign(bits.begin(), bits.begin() + count);
     return true;
@@ -248,7 +351,7 @@ bool MeterLink::WriteRegisters(int start, const std::vector<int>& values)
     const auto check = [&](const Byte* reply, int received) {
         return CheckEcho(request, reply, received);
     };
-    return length > 0 && Exchange(request, length, 8, check);
+    return length > 0 && Exchange(request, length, 0, check);
 }
 
 bool MeterLink::WriteCoil(int coil, bool on)
@@ -258,5 +361,5 @@ bool MeterLink::WriteCoil(int coil, bool on)
     const auto check = [&](const Byte* reply, int received) {
         return CheckEcho(request, reply, received);
     };
-    return length > 0 && Exchange(request, length, 8, check);
+    return length > 0 && Exchange(request, length, 0, check);
 }

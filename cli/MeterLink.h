@@ -4,10 +4,12 @@
 #include "LinkFailure.h"
 #include "MeterProtocol.h"
 #include "NetworkPort.h"
+#include "ReplySearch.h"
 #include "SerialPort.h"
 
 #include <functional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 // One meter on one serial line (or behind a gateway: tcp://, rtu+tcp://), exchanged with as a
@@ -49,16 +51,26 @@ public:
     int Attempts() const { return m_attempts; }
 
 private:
+    static constexpr int kReplyBuffer = 768; // a foreign frame or two, then the reply
+
     // Takes a reply from the right address; false (and maybe a failure set) to refuse it.
     using Check = std::function<bool(const Byte* reply, int received)>;
-    // Sends the request until a reply passes `check`, up to 1 + retries times.
-    bool Exchange(const Byte* request, int length, int expected, const Check& check);
-    // Reads one reply: waits firstWaitMs for it to begin, then for as long as the frame it
-    // announces is incomplete, up to the time-out per pause (a USB adapter or a busy meter
-    // may pause inside a frame). Returns the bytes received.
-    int Receive(Byte* reply, int size, int function, int expected, int firstWaitMs);
-    // After a bad reply: lets the rest of it pass, so the next attempt reads only its own.
-    void LetLineSettle();
+    // Sends the request until a reply passes `check`, up to 1 + retries times. `count` is the
+    // registers or bits a read asks for (0 for a write).
+    bool Exchange(const Byte* request, int length, int count, const Check& check);
+    // Reads until the bytes hold the reply or the meter's refusal: waits firstWaitMs for a reply
+    // to begin, then up to the time-out per pause for the rest of a frame, and for the next
+    // frame after complete ones that answer something else. Returns the bytes received.
+    int Receive(const ReplyRequest& wanted, Byte* reply, int size, int expected, int firstWaitMs);
+    // Before a request that follows one without a valid reply: quiet for one reply window.
+    void SettleLine();
+    bool RepliesCarryTheirRequest() const;
+    LinkFailure Diagnose(const ReplySearch& search, const Byte* reply, int received, int function,
+                         int expected) const;
+    void TraceLine(const char* direction, const Byte* data, int len,
+                   const std::string& summary) const;
+    void TraceDropped();
+    void TraceReply(const ReplySearch& search, const Byte* reply, int received) const;
     bool CheckEcho(const Byte* request, const Byte* reply, int received);
     bool ReadBits(int function, int start, int count, std::vector<int>& out);
     LinkFailure ShortReply(int got, int asked, const char* what) const;
@@ -73,4 +85,6 @@ private:
     LinkFailure m_failure;
     int m_attempts = 0;
     std::ostream* m_trace = nullptr;
+    bool m_settle = false;               // the last request got no valid reply
+    std::vector<DroppedBytes> m_dropped; // what the network port dropped in this attempt
 };

@@ -12,6 +12,12 @@
 // BM_LostGateway: the same behind a Modbus TCP gateway that closes and comes back on its port;
 // also the longest the event loop went without turning in the last 3 s of the loss and while
 // the link came back (a frozen window shows there).
+//
+// BM_SilentGateway: the gateway goes, and in its place something takes every connection and
+// never answers, so each reconnect attempt connects and then waits for the link test's reply.
+// For KRV68_LOST_SECONDS the operator switches views every 700 ms. Reported: the longest the
+// event loop went without turning (it must stay below one poll period, 500 ms), and the
+// reconnect attempts made.
 #include "CpuSpan.h"
 #include "QtBenchMain.h"
 #include "comm/CommGlobals.h"
@@ -31,7 +37,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include <algorithm>
 #include <filesystem>
@@ -174,8 +188,8 @@ void BM_LostGateway(benchmark::State& state)
     TcpGateway gateway;
     std::string error;
     SetMessageResponder([](const MessageRecord&) { return MsgResult::Cancel; });
-    if (!sim.Start() || !gateway.Start("127.0.0.1", 0, TcpGateway::Framing::ModbusTcp,
-                                       sim.PortPath(), error)) {
+    if (!sim.Start() ||
+        !gateway.Start("127.0.0.1", 0, TcpGateway::Framing::ModbusTcp, sim.PortPath(), error)) {
         state.SkipWithError("no simulated meter behind a gateway");
         return;
     }
@@ -229,6 +243,117 @@ void BM_LostGateway(benchmark::State& state)
     SetMessageResponder({});
 }
 BENCHMARK(BM_LostGateway)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Takes every connection on a loopback port and never sends a byte.
+class SilentListener
+{
+public:
+    explicit SilentListener(unsigned port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int one = 1;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<std::uint16_t>(port));
+        m_ok = ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+               ::listen(m_fd, 16) == 0;
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                pollfd pfd{m_fd, POLLIN, 0};
+                if (::poll(&pfd, 1, 50) > 0) {
+                    const int client = ::accept(m_fd, nullptr, nullptr);
+                    if (client >= 0) {
+                        m_clients.push_back(client);
+                        ++m_accepted;
+                    }
+                }
+            }
+        });
+    }
+    ~SilentListener()
+    {
+        m_stop = true;
+        m_thread.join();
+        for (const int client : m_clients)
+            ::close(client);
+        ::close(m_fd);
+    }
+    bool Ok() const { return m_ok; }
+    int Accepted() const { return m_accepted; }
+
+private:
+    int m_fd = -1;
+    bool m_ok = false;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_accepted{0};
+    std::vector<int> m_clients; // the listener's thread only
+    std::thread m_thread;
+};
+
+void BM_SilentGateway(benchmark::State& state)
+{
+    MeterSimulator sim{1};
+    TcpGateway gateway;
+    std::string error;
+    SetMessageResponder([](const MessageRecord&) { return MsgResult::Cancel; });
+    if (!sim.Start() ||
+        !gateway.Start("127.0.0.1", 0, TcpGateway::Framing::ModbusTcp, sim.PortPath(), error)) {
+        state.SkipWithError("no simulated meter behind a gateway");
+        return;
+    }
+    const unsigned tcpPort = gateway.Port();
+    g_nConnectionKind = 1;
+    g_strHost = "127.0.0.1";
+    g_nModbusTcpPort = tcpPort;
+    CNavigationTable navigation;
+    RegisterForms(navigation);
+    CMainFrame frame(navigation, PortChoices{});
+    frame.SetDialogRunner([](CCommSetDlg& dlg) {
+        dlg.OnConnect();
+        return dlg.result();
+    });
+    frame.show();
+    frame.OnConnect();
+    frame.OpenItem(QStringLiteral("Real-time measuring"));
+    if (!g_NetworkPort.IsOpen()) {
+        state.SkipWithError("the gateway did not pass the link test");
+        return;
+    }
+    const int seconds = SecondsFromEnv("KRV68_LOST_SECONDS", 20);
+    const QString views[] = {QStringLiteral("Real-time measuring"), QStringLiteral("Energy"),
+                             QStringLiteral("Demand")};
+    for (auto _ : state) {
+        Run(1500);
+        gateway.Stop();
+        const SilentListener silent(tcpPort);
+        if (!silent.Ok()) {
+            state.SkipWithError("cannot listen on the gateway's port");
+            break;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (!frame.LinkKeeper()->IsLost() && waited.elapsed() < 10000)
+            Run(50);
+        const StallWatch stalls;
+        QElapsedTimer span;
+        span.start();
+        for (int turn = 0; span.elapsed() < seconds * 1000; ++turn) {
+            frame.OpenItem(views[turn % 3]);
+            Run(700);
+        }
+        state.SetIterationTime(static_cast<double>(span.elapsed()) / 1000.0);
+        state.counters["longest_stall_ms"] = stalls.LongestMs();
+        state.counters["attempts_accepted"] = silent.Accepted();
+        state.counters["lost"] = frame.LinkKeeper()->IsLost() ? 1 : 0;
+    }
+    frame.OnStop();
+    g_nConnectionKind = 0;
+    g_pPort = &g_SerialPort;
+    SetMessageResponder({});
+}
+BENCHMARK(BM_SilentGateway)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

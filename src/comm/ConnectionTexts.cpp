@@ -13,6 +13,11 @@ std::string FormatConnectedStatus(int deviceAddr, const std::string& description
     return "\t[ Device ID : " + std::to_string(deviceAddr) + " ] " + description;
 }
 
+std::string FormatNoReplyStatus(int deviceAddr)
+{
+    return "\tNo reply from device " + std::to_string(deviceAddr);
+}
+
 std::string FormatLostStatus(const std::string& port)
 {
     return "\tConnection lost: reconnecting to " + port;

@@ -24,6 +24,9 @@ std::string FormatConnectedStatus(int deviceAddr, const std::string& description
 // "\tConnection lost: reconnecting to /dev/ttyUSB0".
 std::string FormatLostStatus(const std::string& port);
 
+// "\tNo reply from device 5": the last requests went unanswered; the values shown are stale.
+std::string FormatNoReplyStatus(int deviceAddr);
+
 // "Can't openCOM7!" (no blanks, as the meter tools have always shown it).
 std::string FormatOpenFailure(const std::string& port);
 

@@ -15,8 +15,9 @@
 //
 // One-shot: write a request, sleep a fixed time (blocking, as the forms expect), read up to
 // 200 bytes and check. Only a frame from the addressed device that carries exactly the
-// registers or bits asked for is the reply: a form never shows a value it did not receive, nor
-// one meant for an earlier request, nor one another device sent.
+// registers or bits asked for is the reply (see ReplySearch.h): a form never shows a value it
+// did not receive, nor one meant for an earlier request, nor one another device sent. Frames
+// skipped as not belonging to the request are named in the traffic monitor.
 
 enum class RequestKind
 {
@@ -50,9 +51,36 @@ private:
     int m_address = 0;
     int m_start = 0;
     int m_count = 0;
-    bool m_sent = false; // the last request went out and its reply has not been looked for
+    bool m_sent = false;        // the last request went out and its reply has not been looked for
     std::uint64_t m_serial = 0; // the count of requests written when it went out
     Byte m_request[kMaxFrame] = {};
+    Byte m_reply[300] = {};
+};
+
+// A read whose reply is gathered without ever blocking: the link keeper's test, which must not
+// hold the window. Start writes the request; each Poll takes what has arrived so far (without
+// waiting) and says whether the reply is in; Abandon counts a request whose time ran out. While
+// it waits, the line is busy: no polling request goes out and a one-shot exchange fails.
+class PendingRead
+{
+public:
+    enum class State
+    {
+        Idle,
+        Waiting,
+        Good
+    };
+    ~PendingRead();
+    bool Start(int address, int start, int count);
+    State Poll(int* out, int outSize);
+    void Abandon();
+    bool Waiting() const { return m_waiting; }
+
+private:
+    int m_address = 0;
+    int m_count = 0;
+    int m_received = 0;
+    bool m_waiting = false;
     Byte m_reply[300] = {};
 };
 
@@ -73,13 +101,8 @@ void SleepMs(int ms);
 bool ExchangeReadRegs(int start, int count, int sleepMs, int* out, int outSize);
 
 // The same at another device address: the connection dialog's link test (10 registers from 0)
-// before the address is taken, and the silent one that brings a lost link back.
+// before the address is taken.
 bool ExchangeReadRegsAt(int address, int start, int count, int sleepMs, int* out, int outSize);
-
-// The same, but the reply is taken as soon as it is in, waiting up to timeoutMs for it to
-// begin: the link keeper's test, which must not hold the window for a fixed time.
-bool ExchangeReadRegsWithin(int address, int start, int count, int timeoutMs, int* out,
-                            int outSize);
 
 // Writes a function-16 request and does not read its reply (the forms' read-back shows what
 // the meter holds). Returns false when the count is refused or the port took nothing.
@@ -91,3 +114,11 @@ bool ExchangeWriteRegs(int start, int n, const int* values, int sleepMs);
 
 // Writes a function-5 request (coil on or off) and does not read the reply.
 bool SendWriteCoil(int coil, bool on);
+
+// After a request without a valid reply, every next request waits until the line has been
+// quiet for one reply window (1 s on a serial line, the gateway's reply window behind one;
+// Modbus TCP needs no wait, its transaction ids tell replies apart). A polling request that
+// would have to wait is not sent at that tick; a one-shot request waits, up to three windows,
+// and fails when the line never goes quiet. What arrives meanwhile is discarded, and named so
+// in the traffic monitor. This ends such a wait (a new connection, a test's fresh start).
+void ForgetQuietWait();

@@ -28,6 +28,20 @@ void LinkHealth::CountReply(ReplyOutcome outcome)
         break;
     }
     Notify(outcome == ReplyOutcome::NoReply ? Event::Silence : Event::Counted);
+    if (outcome == ReplyOutcome::Good) {
+        const bool wasStale = IsStale();
+        m_missesInRow = 0;
+        if (wasStale)
+            Notify(Event::Fresh);
+    } else if (m_missesInRow < kStaleAfter && ++m_missesInRow == kStaleAfter) {
+        Notify(Event::Stale);
+    }
+}
+
+void LinkHealth::Note(const std::string& text) const
+{
+    if (m_noteListener)
+        m_noteListener(text);
 }
 
 void LinkHealth::ReportLost()

@@ -38,16 +38,33 @@ public:
         Counted, // a counter moved
         Silence, // a request got no reply at all
         Lost,    // the port reports the device gone
-        Reset    // the counters went back to 0
+        Reset,   // the counters went back to 0
+        Stale,   // kStaleAfter requests in a row got no valid reply
+        Fresh    // a valid reply came after the link had gone stale
     };
     using Listener = std::function<void(Event)>;
+    // Words about what the exchange made of the bytes received (a frame skipped as not
+    // belonging to the request, bytes discarded while the line settled).
+    using NoteListener = std::function<void(const std::string&)>;
+
+    // This many requests in a row without a valid reply make the values shown stale.
+    static constexpr int kStaleAfter = 3;
 
     void CountRequest();
     void CountReply(ReplyOutcome outcome);
     void ReportLost();
+    // The counters back to 0 (the stale count stays: it is the link's, not the counters').
     void Reset();
+    // A new connection: no requests missed yet.
+    void ForgetMisses() { m_missesInRow = 0; }
 
     const LinkCounters& Counters() const { return m_counters; }
+    // Whether the last kStaleAfter (or more) requests went without a valid reply.
+    bool IsStale() const { return m_missesInRow >= kStaleAfter; }
+    int MissesInRow() const { return m_missesInRow; }
+
+    void Note(const std::string& text) const;
+    void SetNoteListener(NoteListener listener) { m_noteListener = std::move(listener); }
 
     // One listener (the user interface's link keeper); it is called on the exchange's thread
     // and should only take note.
@@ -57,7 +74,9 @@ private:
     void Notify(Event event) const;
 
     LinkCounters m_counters;
+    int m_missesInRow = 0;
     Listener m_listener;
+    NoteListener m_noteListener;
 };
 
 // "TX 1234  OK 1230  ERR 4": the status bar's pane.

@@ -3,6 +3,7 @@
 #include "ConnectionTexts.h"
 #include "Deadline.h"
 #include "MbapFrame.h"
+#include "MbapStream.h"
 
 #include <algorithm>
 #include <chrono>
@@ -77,6 +78,7 @@ int NetworkPort::Write(const Byte* buf, int len)
     if (!IsOpen() || len <= 0)
         return 0;
     m_inLen = 0;
+    m_dropped.clear();
     Byte scrap[kMaxAdu];
     int n = 0;
     while ((n = m_socket.Receive(scrap, sizeof scrap, 0)) > 0) {
@@ -129,26 +131,23 @@ int NetworkPort::ReadFrame(Byte* buf, int size, int expected, int timeoutMs)
 }
 
 // Takes ADUs off the stream until one answers the last request, within the reply window once
-// the first byte is in. An ADU of another transaction is dropped; a header that cannot be
-// Modbus TCP makes the rest of what arrived noise.
+// the first byte is in. An ADU of another transaction or unit is dropped; a header that cannot
+// be Modbus TCP makes the rest of what arrived junk. Each drop is kept with its reason.
 int NetworkPort::ReadAdu(Byte* buf, int size, int firstWaitMs)
 {
     if (m_inLen == 0 && (!Fill(firstWaitMs) || m_inLen == 0))
         return 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds(m_replyMs);
     for (;;) {
-        const int whole = AduLength(m_in, m_inLen);
-        if (whole < 0) {
-            m_inLen = 0;
-            return 0;
-        }
-        if (whole > 0 && m_inLen >= whole) {
-            Byte rtu[kMaxAdu];
-            const int rtuLen = UnwrapAduAsRtu(m_in, whole, m_transaction, m_unit, rtu, sizeof rtu);
-            m_inLen -= whole;
-            std::memmove(m_in, m_in + whole, static_cast<size_t>(m_inLen));
-            if (rtuLen > 0) {
-                const int n = std::min(size, rtuLen);
+        Byte rtu[kMaxAdu];
+        const AduVerdict verdict = TakeAdu(m_in, m_inLen, m_transaction, m_unit, rtu, sizeof rtu);
+        if (verdict.kind != AduVerdict::Kind::NeedMore) {
+            if (verdict.kind != AduVerdict::Kind::Reply)
+                Drop(verdict.consumed, verdict.why, verdict.kind == AduVerdict::Kind::Junk);
+            else
+                Consume(verdict.consumed);
+            if (verdict.kind == AduVerdict::Kind::Reply) {
+                const int n = std::min(size, verdict.rtuLength);
                 std::memcpy(buf, rtu, static_cast<size_t>(n));
                 return n;
             }
@@ -158,10 +157,35 @@ int NetworkPort::ReadAdu(Byte* buf, int size, int firstWaitMs)
         const int left = MsLeft(deadline);
         const int before = m_inLen;
         if (left == 0 || !Fill(left))
-            return 0;
+            break;
         if (m_inLen == before)
-            return 0; // the rest never came: drop the part
+            break;
     }
+    // The rest never came (or the gateway went): drop the part.
+    if (m_inLen > 0)
+        Drop(m_inLen, "an ADU cut short at " + std::to_string(m_inLen) + " bytes", true);
+    return 0;
+}
+
+void NetworkPort::Consume(int n)
+{
+    m_inLen -= n;
+    std::memmove(m_in, m_in + n, static_cast<size_t>(m_inLen));
+}
+
+void NetworkPort::Drop(int n, const std::string& why, bool junk)
+{
+    constexpr std::size_t kMostDrops = 32;
+    if (m_dropped.size() < kMostDrops)
+        m_dropped.push_back({std::vector<Byte>(m_in, m_in + n), why, junk});
+    Consume(n);
+}
+
+std::vector<DroppedBytes> NetworkPort::TakeDropped()
+{
+    std::vector<DroppedBytes> taken;
+    taken.swap(m_dropped);
+    return taken;
 }
 
 int NetworkPort::ReadStream(Byte* buf, int size, int expected, int firstWaitMs)

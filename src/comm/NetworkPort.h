@@ -2,10 +2,12 @@
 
 #include "CommPort.h"
 #include "MbapFrame.h"
+#include "MbapStream.h"
 #include "TcpSocket.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A meter behind an Ethernet gateway. The exchanges above write and read RTU frames as on a
 // serial line; with Modbus TCP framing the port sends each request's PDU under an MBAP header
@@ -45,6 +47,10 @@ public:
     // successful Open clears it. A gateway that merely stops answering is silence, not gone.
     bool DeviceGone() const override { return m_gone; }
 
+    // What the last reads dropped before (or instead of) a reply, with the reasons: ADUs of
+    // another transaction or unit, junk. Emptied by the call and by every Write.
+    std::vector<DroppedBytes> TakeDropped();
+
     void SetReplyTimeoutMs(int ms) { m_replyMs = ms > 0 ? ms : kDefaultReplyMs; }
     int ReplyTimeoutMs() const { return m_replyMs; }
 
@@ -62,6 +68,8 @@ private:
     // Moves bytes from the socket into m_in; false when the peer closed or the link failed.
     bool Fill(int waitMs);
     void Lost();
+    void Consume(int n);
+    void Drop(int n, const std::string& why, bool junk);
 
     TcpSocket m_socket;
     Framing m_framing = Framing::ModbusTcp;
@@ -75,6 +83,7 @@ private:
     int m_replyMs = kDefaultReplyMs;
     unsigned m_connection = 0;
     bool m_gone = false;
+    std::vector<DroppedBytes> m_dropped;
 };
 
 // "tcp://HOST[:PORT]" and "rtu+tcp://HOST[:PORT]" (IPv6 hosts in brackets) name network links

@@ -11,6 +11,8 @@ namespace {
 
 // The counter pane follows the counters, but not at every single count.
 constexpr int kCounterUpdateMs = 200;
+// How often the link test looks for its reply.
+constexpr int kTestTurnMs = 10;
 
 } // namespace
 
@@ -38,6 +40,8 @@ void CLinkKeeper::Keep(const LinkTarget& target)
 
 void CLinkKeeper::Forget()
 {
+    m_testTurn.stop();
+    m_test.Abandon();
     m_kept = false;
     m_lost = false;
     m_lossPending = false;
@@ -66,6 +70,12 @@ void CLinkKeeper::OnHealth(LinkHealth::Event event)
     case LinkHealth::Event::Reset:
         emit countersChanged();
         break;
+    case LinkHealth::Event::Stale:
+        emit stale();
+        break;
+    case LinkHealth::Event::Fresh:
+        emit fresh();
+        break;
     }
 }
 
@@ -85,6 +95,8 @@ void CLinkKeeper::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_retry.timerId()) {
         TryReopen();
+    } else if (event->timerId() == m_testTurn.timerId()) {
+        PollTest();
     } else if (event->timerId() == m_counterUpdate.timerId()) {
         m_counterUpdate.stop();
         emit countersChanged();
@@ -109,19 +121,45 @@ void CLinkKeeper::TryReopen()
     m_reachable = false;
     if (!OpenLinkTarget(m_target))
         return;
-    const int wait = m_target.IsNetwork() ? g_NetworkPort.ReplyTimeoutMs() : kLinkTestWaitMs;
-    int regs[kMaxReadRegs];
-    if (!ExchangeReadRegsWithin(g_nDeviceAddr, kLinkTestStart, kLinkTestCount, wait, regs,
-                                kMaxReadRegs)) {
-        g_pPort->Close();
-        m_lossPending = false; // the test's own failure is no new loss
-        m_retry.start(kRetryPeriodMs, this);
+    // The test's reply is gathered in short turns of the event loop: the window never waits
+    // for a gateway that takes the connection and then says nothing.
+    m_retry.stop();
+    if (!m_test.Start(g_nDeviceAddr, kLinkTestStart, kLinkTestCount)) {
+        FailTest();
         return;
     }
-    m_lost = false;
+    const int wait = m_target.IsNetwork() ? g_NetworkPort.ReplyTimeoutMs() : kLinkTestWaitMs;
+    m_testDeadline.start();
+    m_testWaitMs = wait;
+    m_testTurn.start(kTestTurnMs, this);
+}
+
+void CLinkKeeper::PollTest()
+{
+    int regs[kMaxReadRegs];
+    const PendingRead::State state = m_test.Poll(regs, kMaxReadRegs);
+    if (state == PendingRead::State::Good) {
+        m_testTurn.stop();
+        m_lost = false;
+        m_lossPending = false;
+        m_retry.stop();
+        emit restored();
+        return;
+    }
+    if (state == PendingRead::State::Waiting && !m_testDeadline.hasExpired(m_testWaitMs))
+        return;
+    m_test.Abandon();
+    FailTest();
+}
+
+// The test's own failure is no new loss: close, and try again a retry period later.
+void CLinkKeeper::FailTest()
+{
+    m_testTurn.stop();
+    g_pPort->Close();
     m_lossPending = false;
-    m_retry.stop();
-    emit restored();
+    if (m_kept && m_lost)
+        m_retry.start(kRetryPeriodMs, this);
 }
 
 void CLinkKeeper::StartProbe()

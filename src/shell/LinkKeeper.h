@@ -1,9 +1,11 @@
 #pragma once
 
+#include "comm/Exchange.h"
 #include "comm/LinkHealth.h"
 #include "comm/LinkTarget.h"
 
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <string>
@@ -15,10 +17,11 @@
 // settings. Once it opens, the link test runs silently; when the meter answers, the link is
 // back. Stop (Forget) ends the retrying.
 //
-// A gateway that is down may take the whole connect time-out to refuse; so that the window
-// never waits for it, each attempt on a network link first connects a probe on a thread of its
-// own, and only a gateway that took the probe is opened (at once) on the user-interface
-// thread.
+// Neither the link test nor the gateway's connect ever holds the window: the test's reply is
+// looked for in short turns of the event loop. A gateway that is down may take the whole
+// connect time-out to refuse; so that the window never waits for it, each attempt on a network link
+// first connects a probe on a thread of its own, and only a gateway that took the probe is opened
+// (at once) on the user-interface thread.
 class CLinkKeeper : public QObject
 {
     Q_OBJECT
@@ -43,6 +46,8 @@ signals:
     void silence();         // a request got no reply
     void lost();            // the port was closed; retrying has begun
     void restored();        // the port is open again and the meter answered
+    void stale();           // several requests in a row got no valid reply
+    void fresh();           // a valid reply came again after that
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -53,6 +58,8 @@ private:
     void TryReopen();
     void StartProbe();
     void OnProbed(bool reachable);
+    void PollTest();
+    void FailTest();
 
     LinkTarget m_target;
     bool m_kept = false;
@@ -63,4 +70,8 @@ private:
     std::thread m_probe;
     QBasicTimer m_retry;
     QBasicTimer m_counterUpdate;
+    PendingRead m_test;     // the link test, while its reply is awaited
+    QBasicTimer m_testTurn; // looks for that reply
+    QElapsedTimer m_testDeadline;
+    int m_testWaitMs = 0;
 };

@@ -236,6 +236,8 @@ void CMainFrame::CreateLinkHealth()
     showCounters();
     connect(m_keeper, &CLinkKeeper::lost, this, &CMainFrame::OnLinkLost);
     connect(m_keeper, &CLinkKeeper::restored, this, &CMainFrame::OnLinkRestored);
+    connect(m_keeper, &CLinkKeeper::stale, this, &CMainFrame::OnLinkStale);
+    connect(m_keeper, &CLinkKeeper::fresh, this, &CMainFrame::OnLinkFresh);
 }
 
 void CMainFrame::OnLinkLost()
@@ -253,6 +255,26 @@ void CMainFrame::OnLinkRestored()
     if (m_form)
         m_form->SetStale(false);
     UpdateCommandState();
+}
+
+// Requests go unanswered while the port stays open: the values shown are no longer live.
+void CMainFrame::OnLinkStale()
+{
+    if (m_keeper->IsLost() || !g_pPort->IsOpen())
+        return;
+    SetConnectionText(QString::fromStdString(FormatNoReplyStatus(g_nDeviceAddr)));
+    if (m_form)
+        m_form->SetStale(true);
+}
+
+void CMainFrame::OnLinkFresh()
+{
+    if (m_keeper->IsLost() || !g_pPort->IsOpen())
+        return;
+    SetConnectionText(QString::fromStdString(
+        FormatConnectedStatus(g_nDeviceAddr, m_connDescription.toStdString())));
+    if (m_form)
+        m_form->SetStale(false);
 }
 
 QAction* CMainFrame::TrafficAction() const
@@ -342,6 +364,7 @@ void CMainFrame::OnConnect()
     if (g_pPort->IsOpen() || m_keeper->IsLost())
         return;
     g_LinkHealth.Reset(); // the counters are per connection
+    g_LinkHealth.ForgetMisses();
     CCommSetDlg dlg(this, m_ports.extraPorts, m_ports.preselect);
     if (m_runDialog(dlg) == QDialog::Accepted) {
         g_nDeviceAddr = dlg.DeviceAddress();
@@ -354,6 +377,8 @@ void CMainFrame::OnConnect()
         RememberConnection(dlg.PortList()->currentText().toStdString());
         if (g_pPort->IsOpen()) {
             m_connDescription = dlg.Description();
+            if (m_form)
+                m_form->SetStale(false);
             m_keeper->Keep(CurrentLinkTarget());
             SetConnectionText(QString::fromStdString(
                 FormatConnectedStatus(g_nDeviceAddr, dlg.Description().toStdString())));
@@ -388,8 +413,9 @@ void CMainFrame::RememberConnection(const std::string& serialPort)
 void CMainFrame::OnStop()
 {
     m_keeper->Forget();
+    // The values the form shows are the last ones read: no longer live.
     if (m_form)
-        m_form->SetStale(false);
+        m_form->SetStale(true);
     g_pPort->Close();
     if (!g_pPort->IsOpen())
         SetConnectionText(QString::fromLatin1(kNoConnectionStatus));
@@ -447,7 +473,7 @@ void CMainFrame::SwitchForm(int layoutId)
     m_pane->setWidget(form.release());
     m_feed->Follow(m_form);
     m_form->OnInitialUpdate();
-    m_form->SetStale(m_keeper->IsLost());
+    m_form->SetStale(m_keeper->IsLost() || (g_pPort->IsOpen() && g_LinkHealth.IsStale()));
     old.reset();
     m_form->show();
     m_exportAct->setEnabled(true);

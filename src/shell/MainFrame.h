@@ -83,6 +83,8 @@ private:
     void CreateLinkHealth();
     void OnLinkLost();
     void OnLinkRestored();
+    void OnLinkStale();
+    void OnLinkFresh();
     void CreateDocks();
     void SetConnectionText(const QString& text);
     void SwitchForm(int layoutId);

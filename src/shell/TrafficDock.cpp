@@ -27,6 +27,11 @@ CTrafficDock::CTrafficDock(CLinkKeeper* keeper, QWidget* parent)
     };
     g_SerialPort.SetObserver(observer);
     g_NetworkPort.SetObserver(observer);
+    // The exchange's words on frames it skipped and bytes it discarded.
+    g_LinkHealth.SetNoteListener([this](const std::string& text) {
+        if (Capturing())
+            m_model->AddNote(QString::fromStdString(text), true);
+    });
     connect(m_keeper, &CLinkKeeper::countersChanged, this, &CTrafficDock::UpdateCounters);
     connect(m_keeper, &CLinkKeeper::silence, this, [this] {
         if (Capturing())
@@ -51,6 +56,7 @@ CTrafficDock::~CTrafficDock()
 {
     g_SerialPort.SetObserver({});
     g_NetworkPort.SetObserver({});
+    g_LinkHealth.SetNoteListener({});
 }
 
 QWidget* CTrafficDock::BuildContents()

@@ -2,6 +2,7 @@
 // writes no row, and polls keep their beat.
 
 #include "CliTestSupport.h"
+#include "ScriptedMeter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -118,6 +120,39 @@ TEST_F(WatchCommandTest, MissedPollWritesNoRowAndFailsTheRun)
     const std::vector<std::string> lines = Lines(ReadFile(file));
     ASSERT_EQ(lines.size(), 3u); // the header and the two polls that were answered
     ExpectThdRows(lines, 1, 3, {"3.5", "0.0", "100.0", "0.7", "6553.5", "1.2"});
+}
+
+// A meter on a line with frames that answer other requests: before each reply comes a reply of
+// another length, another device's frame of the same length, or the meter answers one request
+// late with other values. Every row still shows the meter's values for the block watched.
+TEST_F(WatchCommandTest, NoRowShowsAReplyToAnotherRequest)
+{
+    const std::vector<int> thd = {35, 0, 1000, 7, 65535, 12};
+    const std::vector<int> other = {111, 222, 333, 444, 555, 666};
+    ScriptedMeter meter([&](int fd, const Bytes&, int index) {
+        switch (index % 4) {
+        case 0:
+            ScriptedMeter::Send(fd, ScriptedMeter::ReadReply(1, {999, 999}));
+            break;
+        case 1:
+            ScriptedMeter::Send(fd, ScriptedMeter::ReadReply(2, other));
+            break;
+        case 2: // late: the tool has given up on this request
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            ScriptedMeter::Send(fd, ScriptedMeter::ReadReply(1, other));
+            return;
+        default:
+            break;
+        }
+        ScriptedMeter::Send(fd, ScriptedMeter::ReadReply(1, thd));
+    });
+    const CliResult r =
+        RunCommand({"--port", meter.Path(), "--timeout", "400", "--retries", "1", "watch", "thd",
+                    "--interval", "0", "--count", "6", "--csv", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 7u) << r.out;
+    ExpectThdRows(lines, 1, 7, {"3.5", "0.0", "100.0", "0.7", "6553.5", "1.2"});
 }
 
 TEST_F(WatchCommandTest, TextAndJsonRowsLeadWithTheTime)

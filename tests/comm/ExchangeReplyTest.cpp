@@ -3,6 +3,7 @@
 // and which bytes confirm a write.
 #include "Exchange.h"
 #include "FrameBytes.h"
+#include "ReplySearch.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,10 @@ TEST(ExchangeReply, TakesOnlyTheFrameThatAnswersTheRequest)
         {"after a reply from device 7", Concat({Sealed(Hex("07 03 04 00 63 00 63")), kCtReply}),
          true},
         {"the reply cut short", Frame(kCtReply.begin(), kCtReply.end() - 1), false},
+        {"after an earlier reply of the same length (late)",
+         Concat({Sealed(Hex("01 03 04 00 09 00 09")), kCtReply}), true},
+        {"after bytes that look like the start of a long reply",
+         Concat({Hex("01 03 F0 00"), kCtReply}), true},
         {"nothing", Frame{}, false},
     };
     for (const Case& c : cases) {
@@ -100,6 +105,64 @@ TEST(ExchangeReply, OnlyTheEchoOfTheSameWriteConfirmsIt)
         EXPECT_EQ(CheckWriteEcho(c.request.data(), bytes.get(), static_cast<int>(c.bytes.size())),
                   c.confirmed)
             << c.what;
+    }
+}
+
+// What the search makes of each part of the bytes: the words the traffic monitor and the trace
+// show for frames that do not belong to the request.
+TEST(ExchangeReply, NamesEveryPartOfWhatArrived)
+{
+    using K = ReplyPart::Kind;
+    struct Part
+    {
+        K kind;
+        const char* why;
+    };
+    struct Case
+    {
+        const char* what;
+        Frame bytes;
+        std::vector<Part> parts;
+    } cases[] = {
+        {"a reply of another length first",
+         Concat({Sealed(Hex("01 03 02 00 09")), kCtReply}),
+         {{K::Skipped, "1 register for 2 asked"}, {K::Reply, ""}}},
+        {"another device's frame first",
+         Concat({Sealed(Hex("07 03 04 00 09 00 09")), kCtReply}),
+         {{K::Skipped, "from device 7, not device 1"}, {K::Reply, ""}}},
+        {"another function first",
+         Concat({Sealed(Hex("01 04 04 00 09 00 09")), kCtReply}),
+         {{K::Skipped, "function 4 to a function 3 request"}, {K::Reply, ""}}},
+        {"two frames like the reply",
+         Concat({Sealed(Hex("01 03 04 00 09 00 09")), kCtReply}),
+         {{K::Skipped, "late reply"}, {K::Reply, ""}}},
+        {"noise, then the reply",
+         Concat({Hex("FF 00 55"), kCtReply}),
+         {{K::Noise, ""}, {K::Reply, ""}}},
+        {"the reply still arriving",
+         Frame(kCtReply.begin(), kCtReply.begin() + 5),
+         {{K::Incomplete, ""}}},
+        {"the meter's refusal",
+         Sealed(Hex("01 83 02")),
+         {{K::Refusal, "exception 2 (illegal data address)"}}},
+        {"another device's refusal",
+         Sealed(Hex("05 83 02")),
+         {{K::Skipped, "from device 5, not device 1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto bytes = ExactCopy(c.bytes, c.bytes.size());
+        const ReplySearch search =
+            SearchReply({1, 3, 2}, bytes.get(), static_cast<int>(c.bytes.size()));
+        ASSERT_EQ(search.parts.size(), c.parts.size());
+        int covered = 0;
+        for (std::size_t i = 0; i < c.parts.size(); ++i) {
+            EXPECT_EQ(search.parts[i].kind, c.parts[i].kind) << i;
+            EXPECT_NE(search.parts[i].why.find(c.parts[i].why), std::string::npos)
+                << search.parts[i].why;
+            EXPECT_EQ(search.parts[i].offset, covered) << "the parts cover the bytes in order";
+            covered += search.parts[i].length;
+        }
     }
 }
 

@@ -242,7 +242,7 @@ TEST_F(LinkHealthTest, StopWhileLostEndsTheRetries)
     frame->OnStop();
     EXPECT_EQ(frame->ConnectionText(), QStringLiteral("\tNo Connection"));
     EXPECT_FALSE(frame->LinkKeeper()->IsRetrying());
-    EXPECT_FALSE(frame->ActiveForm()->IsStale());
+    EXPECT_TRUE(frame->ActiveForm()->IsStale()) << "the last values read are not live";
     EXPECT_TRUE(frame->ConnectAction()->isEnabled());
     EXPECT_FALSE(frame->StopAction()->isEnabled());
 
@@ -252,6 +252,61 @@ TEST_F(LinkHealthTest, StopWhileLostEndsTheRetries)
     EXPECT_FALSE(WaitUntil([&] { return !sim.Log().empty() || g_pPort->IsOpen(); },
                            3 * CLinkKeeper::kRetryPeriodMs));
     EXPECT_EQ(frame->ConnectionText(), QStringLiteral("\tNo Connection"));
+}
+
+// A meter that stops answering while the port stays open: after three requests in a row
+// without a valid reply the view greys and pane 1 says so; the next valid reply makes it live
+// again; after Stop the last values stay grey.
+TEST_F(LinkHealthTest, SilentMeterGreysTheViewUntilItAnswersAgain)
+{
+    ASSERT_TRUE(WaitUntil([&] { return Cell(1, 1) == QStringLiteral("230.00V"); }, 10000))
+        << Cell(1, 1).toStdString();
+    frame->TrafficAction()->trigger();
+    const TrafficLog& log = frame->TrafficDock()->Model()->Log();
+    const struct
+    {
+        SimFault fault;
+        const char* noted; // the monitor's words on what the exchange made of the bytes
+    } cases[] = {
+        {SimFault::NoReply, "no reply"},
+        {SimFault::OtherAddress,
+         "skipped, not the reply to this request (from device 2, not device 1)"},
+        {SimFault::Garbage, "no reply"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(SimFaultName(c.fault));
+        // Two misses leave the view live.
+        const std::size_t misses = g_LinkHealth.Counters().Errors();
+        sim.InjectFault(c.fault, 2);
+        ASSERT_TRUE(
+            WaitUntil([&] { return g_LinkHealth.Counters().Errors() >= misses + 2; }, 10000));
+        EXPECT_FALSE(frame->ActiveForm()->IsStale());
+        EXPECT_EQ(frame->ConnectionText(), ConnectedText());
+
+        sim.InjectFault(c.fault, -1);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return frame->ConnectionText() == QStringLiteral("\tNo reply from device 1"); },
+            15000))
+            << frame->ConnectionText().toStdString();
+        EXPECT_TRUE(frame->ActiveForm()->IsStale());
+        EXPECT_GT(DarkestLevel(*frame->ActiveForm()), 120);
+        EXPECT_FALSE(frame->LinkKeeper()->IsLost());
+        frame->grab().save(QStringLiteral(KRV68_TEST_OUTPUT_DIR "/no_reply.png"));
+
+        bool noted = false;
+        for (std::size_t i = 0; i < log.Size(); ++i)
+            noted = noted || log.At(i).summary.find(c.noted) != std::string::npos;
+        EXPECT_TRUE(noted) << c.noted;
+
+        sim.ClearFaults();
+        ASSERT_TRUE(WaitUntil([&] { return frame->ConnectionText() == ConnectedText(); }, 15000))
+            << frame->ConnectionText().toStdString();
+        EXPECT_FALSE(frame->ActiveForm()->IsStale());
+        EXPECT_LT(DarkestLevel(*frame->ActiveForm()), 80);
+    }
+    frame->OnStop();
+    EXPECT_TRUE(frame->ActiveForm()->IsStale());
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 } // namespace

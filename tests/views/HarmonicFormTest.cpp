@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -196,6 +197,33 @@ TEST_P(HarmonicChartPageTest, ShowsPhasesABCInTurnHalfASecondApart)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// A meter that answers later than the poll period: its late reply to phase A's request must
+// never be drawn under phase B. Every bar shown at any moment is its own phase's.
+TEST_P(HarmonicChartPageTest, ALateReplyIsNeverDrawnUnderAnotherPhase)
+{
+    const ChartPageCase& c = GetParam();
+    HoldRatios(meter.sim, c.base);
+    meter.sim.SetLateDelayMs(700);
+    meter.sim.InjectFault(SimFault::Late, 4);
+    Select(c.tab);
+    int misplaced = 0;
+    const auto check = [&] {
+        for (int phase = 0; phase < 3; ++phase) {
+            const CBarChartCtrl* chart = Page()->Chart(phase);
+            for (int i = 0; i < chart->GetBarCount(); ++i)
+                if (std::abs(chart->GetBarValue(i) - RatioValue(phase, i + 2) / 10.0) > 1e-9)
+                    ++misplaced;
+        }
+    };
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            check();
+            return Filled(Page()->Chart(0)) && Filled(Page()->Chart(1)) && Filled(Page()->Chart(2));
+        },
+        30000));
+    EXPECT_EQ(misplaced, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pages, HarmonicChartPageTest,
     ::testing::Values(
@@ -238,7 +266,10 @@ TEST_F(HarmonicFormTest, HiddenPageSendsNothingAndShowingItAgainStartsAtPhaseA)
         EXPECT_FALSE(r.start >= 896 && r.start <= 985) << r.start;
 }
 
-TEST_F(HarmonicFormTest, FailedReplyKeepsThatPhasesChartAndTheCycleMovesOn)
+// Phase A's request gets no reply: its chart stays empty while the line settles (the next
+// request waits until the line has been quiet for one reply window, ticks in between send
+// nothing and the cycle moves on); then every phase fills with its own values.
+TEST_F(HarmonicFormTest, FailedReplyKeepsThatPhasesChartAndTheCycleGoesOnOnceTheLineSettles)
 {
     HoldRatios(meter.sim, 806);
     // Stop the THD page and let a reply still on its way go out, so that the fault strikes the
@@ -250,21 +281,15 @@ TEST_F(HarmonicFormTest, FailedReplyKeepsThatPhasesChartAndTheCycleMovesOn)
     Select(1);
 
     const CHarmonicChartPage* page = form->VoltagePage();
-    bool sawBandCWithoutA = false;
     ASSERT_TRUE(WaitUntil(
-        [&] {
-            if (!Filled(page->Chart(0)) && Filled(page->Chart(1)) && Filled(page->Chart(2)))
-                sawBandCWithoutA = true;
-            return Filled(page->Chart(0));
-        },
-        8000));
-    EXPECT_TRUE(sawBandCWithoutA);
+        [&] { return Filled(page->Chart(0)) && Filled(page->Chart(1)) && Filled(page->Chart(2)); },
+        10000));
     const std::vector<SimRequest> log = LogFrom(before);
     ASSERT_GE(log.size(), 4u);
     EXPECT_EQ(log[0].start, 806);
-    EXPECT_EQ(log[1].start, 836);
-    EXPECT_EQ(log[2].start, 866);
-    EXPECT_EQ(log[3].start, 806);
+    for (int phase = 0; phase < 3; ++phase)
+        for (int i = 0; i < 30; ++i)
+            EXPECT_NEAR(page->Chart(phase)->GetBarValue(i), RatioValue(phase, i + 2) / 10.0, 1e-9);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
