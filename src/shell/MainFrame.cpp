@@ -4,6 +4,7 @@
 #include "ConnectionMemory.h"
 #include "LinkKeeper.h"
 #include "OperatingMode.h"
+#include "StatusPaneText.h"
 #include "TrafficDock.h"
 #include "comm/CommGlobals.h"
 #include "comm/CommSetDlg.h"
@@ -162,12 +163,20 @@ void CMainFrame::CreateToolBar()
 void CMainFrame::CreateStatusBar()
 {
     QStatusBar* bar = statusBar();
+    // Pane 0, the message pane, takes what the others leave: they keep the width of their
+    // widest text, so "Ready" and every prompt stay in view.
     m_connLabel = MakePane(bar, kConnPaneWidth);
-    bar->addPermanentWidget(m_connLabel, 6);
+    bar->addPermanentWidget(m_connLabel);
     m_countersPane = MakePane(bar, 20);
     m_countersPane->setAlignment(Qt::AlignCenter);
-    bar->addPermanentWidget(m_countersPane, 1);
-    bar->addPermanentWidget(MakePane(bar, 20), 1);
+    int widest = 20;
+    for (const std::string& text : CounterPaneWidestTexts()) {
+        m_countersPane->setText(QString::fromStdString(text));
+        widest = std::max(widest, m_countersPane->sizeHint().width());
+    }
+    m_countersPane->setFixedWidth(widest);
+    bar->addPermanentWidget(m_countersPane);
+    bar->addPermanentWidget(MakePane(bar, 20));
     for (const char* key : {"CAP", "NUM", "SCRL"}) {
         QLabel* pane = MakePane(bar, 0, QString::fromLatin1(key));
         pane->setEnabled(false);
@@ -213,6 +222,28 @@ void CMainFrame::CreateItemWindow()
     resizeDocks({m_itemBar}, {140}, Qt::Horizontal);
     m_itemAct->setChecked(true);
     connect(m_outBar, &CGfxOutBarCtrl::itemClicked, this, &CMainFrame::OnNavigationPick);
+    CreateGoMenu();
+}
+
+// View > Go to: every item of the Items bar in the bar's order, Ctrl+1 ... Ctrl+9 on the first
+// nine, so that every view opens without the mouse.
+void CMainFrame::CreateGoMenu()
+{
+    m_goMenu = m_viewMenu->addMenu(QStringLiteral("Go to(&G)"));
+    int number = 0;
+    const int open = m_outBar->GetSelFolder();
+    for (int folder = 0; folder < m_outBar->GetFolderCount(); ++folder) {
+        m_outBar->SetSelFolder(folder);
+        for (int i = 0; i < m_outBar->GetItemCount(folder); ++i) {
+            const QString text = m_outBar->GetItemText(i);
+            QAction* go = m_goMenu->addAction(text);
+            if (++number <= 9)
+                go->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + number)));
+            go->setStatusTip(QStringLiteral("Open ") + text);
+            connect(go, &QAction::triggered, this, [this, text] { OpenItem(text); });
+        }
+    }
+    m_outBar->SetSelFolder(open);
 }
 
 // The keeper of the link hears every exchange; the traffic monitor (hidden at first) shows the
@@ -228,10 +259,7 @@ void CMainFrame::CreateLinkHealth()
     trafficAct->setStatusTip(QStringLiteral("Show or hide the traffic monitor"));
     m_viewMenu->addAction(trafficAct);
 
-    const auto showCounters = [this] {
-        m_countersPane->setText(QString::fromStdString(FormatCounterPane(g_LinkHealth.Counters())));
-        m_countersPane->setMinimumWidth(m_countersPane->sizeHint().width());
-    };
+    const auto showCounters = [this] { ShowCounters(g_LinkHealth.Counters()); };
     connect(m_keeper, &CLinkKeeper::countersChanged, this, showCounters);
     showCounters();
     connect(m_keeper, &CLinkKeeper::lost, this, &CMainFrame::OnLinkLost);
@@ -258,6 +286,12 @@ void CMainFrame::OnLinkRestored()
 QAction* CMainFrame::TrafficAction() const
 {
     return m_traffic->toggleViewAction();
+}
+
+void CMainFrame::ShowCounters(const LinkCounters& counters)
+{
+    m_countersPane->setText(QString::fromStdString(FormatCompactCounterPane(counters)));
+    m_countersPane->setToolTip(QString::fromStdString(FormatCounterDetail(counters)));
 }
 
 QString CMainFrame::CountersText() const
@@ -289,13 +323,19 @@ void CMainFrame::CreateDocks()
     m_exportAct->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     m_exportAct->setStatusTip(QStringLiteral("Save what the current view's table shows"));
     m_exportAct->setEnabled(false);
-    connect(m_exportAct, &QAction::triggered, this, &CMainFrame::OnExportView);
+    connect(m_exportAct, &QAction::triggered, this, [this] { OnExportView(); });
+    m_exportShownAct = m_viewMenu->addAction(QStringLiteral("Export view as shown..."));
+    m_exportShownAct->setStatusTip(
+        QStringLiteral("Save the current view's table with its texts as shown, units included"));
+    m_exportShownAct->setEnabled(false);
+    connect(m_exportShownAct, &QAction::triggered, this, [this] { OnExportView(true); });
 }
 
-void CMainFrame::OnExportView()
+void CMainFrame::OnExportView(bool asShown)
 {
     if (m_form)
-        ExportViewAsCsv(this, m_form, m_viewName);
+        ExportViewAsCsv(this, m_form, m_viewName,
+                        asShown ? ExportStyle::AsShown : ExportStyle::Numbers);
 }
 
 void CMainFrame::SetConnectionText(const QString& text)
@@ -305,7 +345,7 @@ void CMainFrame::SetConnectionText(const QString& text)
     m_connLabel->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     m_connLabel->setText(centred ? text.mid(1) : text);
     // The window never gets narrower than the connection text.
-    m_connLabel->setMinimumWidth(std::max(kConnPaneWidth, m_connLabel->sizeHint().width()));
+    m_connLabel->setFixedWidth(std::max(kConnPaneWidth, m_connLabel->sizeHint().width()));
     FitStatusBar();
 }
 
@@ -315,7 +355,9 @@ void CMainFrame::FitStatusBar()
 {
     if (QLayout* panes = statusBar()->layout())
         panes->activate();
-    statusBar()->setMinimumWidth(statusBar()->minimumSizeHint().width());
+    // Room for "Ready" in pane 0 beside the fixed panes.
+    const int ready = statusBar()->fontMetrics().horizontalAdvance(QStringLiteral("Ready")) + 12;
+    statusBar()->setMinimumWidth(statusBar()->minimumSizeHint().width() + ready);
 }
 
 void CMainFrame::showEvent(QShowEvent* event)
@@ -451,6 +493,7 @@ void CMainFrame::SwitchForm(int layoutId)
     old.reset();
     m_form->show();
     m_exportAct->setEnabled(true);
+    m_exportShownAct->setEnabled(true);
 }
 
 void CMainFrame::OnBarCloseRequested(CSizingControlBar* bar)

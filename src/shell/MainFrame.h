@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NavigationTable.h"
+#include "comm/LinkHealth.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -61,14 +62,17 @@ public:
     QAction* ConnectAction() const { return m_connectAct; }
     QAction* StopAction() const { return m_stopAct; }
     QAction* ItemWindowAction() const { return m_itemAct; }
+    QMenu* GoMenu() const { return m_goMenu; }
     // Link health: the traffic monitor, the counter pane, the keeper of a lost link.
     CTrafficDock* TrafficDock() const { return m_traffic; }
     QAction* TrafficAction() const;
     CLinkKeeper* LinkKeeper() const { return m_keeper; }
     QString CountersText() const; // the counter pane
+    void ShowCounters(const LinkCounters& counters);
 
     // The docks fed by the real-time view, and export of the current view.
-    void OnExportView();
+    // Bare numbers with the units in the headers, or (asShown) the view's texts.
+    void OnExportView(bool asShown = false);
     CPhasorDock* PhasorDock() const { return m_phasorDock; }
     CTrendDock* TrendDock() const { return m_trendDock; }
     QAction* ExportAction() const { return m_exportAct; }
@@ -80,6 +84,7 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreateItemWindow();
+    void CreateGoMenu();
     void CreateLinkHealth();
     void OnLinkLost();
     void OnLinkRestored();
@@ -104,6 +109,7 @@ private:
     QAction* m_aboutAct = nullptr;
     QAction* m_newAct = nullptr;
     QMenu* m_viewMenu = nullptr;
+    QMenu* m_goMenu = nullptr;
 
     QLabel* m_connLabel = nullptr;
     QString m_connText;
@@ -122,4 +128,5 @@ private:
     CPhasorDock* m_phasorDock = nullptr;
     CTrendDock* m_trendDock = nullptr;
     QAction* m_exportAct = nullptr;
+    QAction* m_exportShownAct = nullptr;
 };

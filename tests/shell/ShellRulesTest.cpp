@@ -2,6 +2,7 @@
 #include "comm/ConnectionTexts.h"
 #include "comm/PortList.h"
 #include "shell/OperatingMode.h"
+#include "shell/StatusPaneText.h"
 
 #include <gtest/gtest.h>
 
@@ -85,4 +86,36 @@ TEST(PortList, ByIdFirstThenRealDevicesOnce)
     };
     EXPECT_EQ(ListSerialPorts(dev.string(), sys.string()), expected);
     fs::remove_all(root);
+}
+
+// The counter pane keeps three significant digits past 9999, cut and never rounded up.
+TEST(CounterPane, CompactCounts)
+{
+    const struct
+    {
+        std::uint64_t n;
+        const char* text;
+    } rows[] = {
+        {0, "0"},
+        {9999, "9999"},
+        {10000, "10.0k"},
+        {12345, "12.3k"},
+        {99999, "99.9k"},
+        {100000, "100k"},
+        {999999, "999k"},
+        {1000000, "1.0M"},
+        {1234567, "1.2M"},
+        {9999999, "9.9M"},
+        {99999999, "99.9M"},
+        {999999999, "999M"},
+        {1000000000, "1.0G"},
+        {123456789012ULL, "123G"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(CompactCount(r.n), r.text) << r.n;
+    LinkCounters c;
+    c.sent = 9999999;
+    c.good = 9999990;
+    c.noReply = 9;
+    EXPECT_EQ(FormatCompactCounterPane(c), "TX 9.9M  OK 9.9M  ERR 9");
 }

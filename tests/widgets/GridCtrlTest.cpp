@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 
 namespace {
 
@@ -250,7 +251,8 @@ TEST(GridCtrlSwitches, NamedSetups)
     CGridCtrl settings;
     ApplySettingsSetup(settings);
     EXPECT_TRUE(settings.IsEditable());
-    for (const Getter& on : switches)
+    EXPECT_TRUE(settings.GetFocusFrame()) << "the cell typing changes is framed";
+    for (const Getter& on : std::span(switches).first(4))
         EXPECT_FALSE(on(settings));
 
     CGridCtrl display;
