@@ -6,6 +6,7 @@
 #include "OperatingMode.h"
 #include "StatusPaneText.h"
 #include "TrafficDock.h"
+#include "WindowFit.h"
 #include "comm/CommGlobals.h"
 #include "comm/CommSetDlg.h"
 #include "comm/ConnectionTexts.h"
@@ -19,10 +20,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
@@ -38,6 +41,22 @@ namespace {
 const QString kTitle = QStringLiteral("KRV68");
 const QString kVersionTitle = QStringLiteral("KRV68_V1.0.1");
 constexpr int kConnPaneWidth = 120;
+// The first window's wish, and what a window manager's frame usually takes around it.
+constexpr int kFirstWidth = 900;
+constexpr int kFirstHeight = 750;
+constexpr int kFrameWidth = 16;
+constexpr int kFrameHeight = 40;
+
+// A dock's contents scroll when the window gives them less than they would like: a dock shares
+// the window's space and never makes the window grow.
+void ScrollDockContents(QDockWidget* dock)
+{
+    auto* area = new QScrollArea(dock);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(dock->widget());
+    dock->setWidget(area);
+}
 
 QLabel* MakePane(QWidget* parent, int minWidth, const QString& text = {})
 {
@@ -56,7 +75,6 @@ CMainFrame::CMainFrame(const CNavigationTable& navigation, PortChoices ports, QW
     InitResources();
     setWindowTitle(kTitle);
     setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
-    resize(900, 750);
     m_runDialog = [](CCommSetDlg& dlg) { return dlg.exec(); };
 
     CreateActions();
@@ -85,6 +103,26 @@ CMainFrame::CMainFrame(const CNavigationTable& navigation, PortChoices ports, QW
     m_pane->setFrameShape(QFrame::StyledPanel);
     setCentralWidget(m_pane);
     UpdateCommandState();
+    FitToScreen();
+}
+
+// The first window fits the screen it opens on, whatever the scale factor; the side docks
+// reach the bottom edge, so a dock opened below the view shares the view's height instead of
+// stacking under the Items bar and growing the window.
+void CMainFrame::FitToScreen()
+{
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    const QScreen* where = screen();
+    if (!where)
+        return;
+    const QRect area = where->availableGeometry();
+    const QSize minimum = minimumSizeHint();
+    const WindowBox box = FitFirstWindow(
+        {area.x(), area.y(), area.width(), area.height()},
+        {kFirstWidth, kFirstHeight, minimum.width(), minimum.height(), kFrameWidth, kFrameHeight});
+    resize(box.width, box.height);
+    move(box.x, box.y);
 }
 
 CMainFrame::~CMainFrame()
@@ -252,7 +290,8 @@ void CMainFrame::CreateLinkHealth()
 {
     m_keeper = new CLinkKeeper(this);
     m_traffic = new CTrafficDock(m_keeper, this);
-    addDockWidget(Qt::BottomDockWidgetArea, m_traffic);
+    addDockWidget(Qt::BottomDockWidgetArea, m_traffic, Qt::Vertical);
+    ScrollDockContents(m_traffic);
     m_traffic->hide();
     QAction* trafficAct = m_traffic->toggleViewAction();
     trafficAct->setText(QStringLiteral("Traffic(&R)"));
@@ -307,9 +346,11 @@ void CMainFrame::CreateDocks()
     m_phasorDock = new CPhasorDock(this);
     m_trendDock = new CTrendDock(this);
     addDockWidget(Qt::RightDockWidgetArea, m_phasorDock);
-    addDockWidget(Qt::BottomDockWidgetArea, m_trendDock);
+    // Under the view, the trend and the traffic monitor stack: each keeps the view's width.
+    addDockWidget(Qt::BottomDockWidgetArea, m_trendDock, Qt::Vertical);
     for (QDockWidget* dock :
          {static_cast<QDockWidget*>(m_phasorDock), static_cast<QDockWidget*>(m_trendDock)}) {
+        ScrollDockContents(dock);
         dock->hide();
         m_viewMenu->addAction(dock->toggleViewAction());
     }
@@ -384,7 +425,7 @@ void CMainFrame::OnConnect()
     if (g_pPort->IsOpen() || m_keeper->IsLost())
         return;
     g_LinkHealth.Reset(); // the counters are per connection
-    CCommSetDlg dlg(this, m_ports.extraPorts, m_ports.preselect);
+    CCommSetDlg dlg(this, m_ports.extraPorts, m_ports.preselect, m_simulatedPort);
     if (m_runDialog(dlg) == QDialog::Accepted) {
         g_nDeviceAddr = dlg.DeviceAddress();
         if (g_nConnectionKind == 0) { // a network connection leaves the line settings be
@@ -393,7 +434,7 @@ void CMainFrame::OnConnect()
             g_nParity = dlg.Parity();
             g_nStopBits = dlg.StopBits();
         }
-        RememberConnection(dlg.PortList()->currentText().toStdString());
+        RememberConnection(dlg.PortName().toStdString());
         if (g_pPort->IsOpen()) {
             m_connDescription = dlg.Description();
             m_keeper->Keep(CurrentLinkTarget());

@@ -42,6 +42,8 @@ public:
     // Runs the connection dialog modally; tests replace it to drive the dialog.
     using DialogRunner = std::function<int(CCommSetDlg&)>;
     void SetDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
+    // The built-in simulator's port: the connection dialog names it so.
+    void SetSimulatedPort(const QString& port) { m_simulatedPort = port; }
 
     // Commands.
     void OnConnect();
@@ -94,11 +96,13 @@ private:
     void UpdateCommandState();
     void ShowAbout();
     void FitStatusBar();
+    void FitToScreen();
     QMenu* createPopupMenu() override;
     void showEvent(QShowEvent* event) override;
 
     const CNavigationTable& m_navigation;
     PortChoices m_ports;
+    QString m_simulatedPort;
     DialogRunner m_runDialog;
 
     QAction* m_connectAct = nullptr;

@@ -72,8 +72,10 @@ bool SplitNumberAndUnit(std::string_view text, std::string* number, std::string*
     const std::string_view rest = Trim(text.substr(i));
     if (rest.empty())
         return false;
+    // A unit is one word: "1st Voltage" is a label, not 1 "st Voltage".
     for (char c : rest)
-        if (IsDigit(c) || c == '.' || c == ',' || c == ':' || c == '-' || c == '/')
+        if (IsDigit(c) || c == '.' || c == ',' || c == ':' || c == '-' || c == '/' || c == ' ' ||
+            c == '\t')
             return false;
     *number = std::string(text.substr(0, i));
     *unit = std::string(rest);

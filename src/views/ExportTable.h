@@ -18,7 +18,8 @@
 #include <string_view>
 
 // Splits "230.00V" into "230.00" and "V"; false unless the text is an optional sign, digits
-// with an optional decimal part, then a unit of no digits (blanks around either are allowed).
+// with an optional decimal part, then a unit of one word without digits (blanks around either
+// are allowed).
 bool SplitNumberAndUnit(std::string_view text, std::string* number, std::string* unit);
 
 GridTexts NumbersWithUnitsInHeaders(const GridTexts& grid);

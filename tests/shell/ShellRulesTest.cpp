@@ -1,14 +1,18 @@
 // The shell's rules that need no window: passwords, connection texts, the port list.
 #include "comm/ConnectionTexts.h"
 #include "comm/PortList.h"
+#include "comm/TrafficHeader.h"
+#include "comm/TrafficLog.h"
 #include "shell/OperatingMode.h"
 #include "shell/StatusPaneText.h"
+#include "shell/WindowFit.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -118,4 +122,47 @@ TEST(CounterPane, CompactCounts)
     c.good = 9999990;
     c.noReply = 9;
     EXPECT_EQ(FormatCompactCounterPane(c), "TX 9.9M  OK 9.9M  ERR 9");
+}
+
+// The first window on a 1920 x 1080 screen (a 40-pixel panel at the bottom) at the scale
+// factors a desktop offers: the screen's logical size shrinks, the window follows, never below
+// its minimum; it opens centred.
+TEST(FirstWindow, FitsTheAvailableAreaAtEveryScale)
+{
+    const struct
+    {
+        double scale;
+        WindowBox expected;
+    } rows[] = {
+        {1.0, {502, 125, 900, 750}},
+        {1.25, {310, 21, 900, 750}},
+        {1.5, {182, 0, 900, 653}},
+        {2.0, {22, 0, 900, 540}}, // the room, 480 high, is below the minimum
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.scale);
+        const WindowBox area{0, 0, static_cast<int>(1920 / r.scale),
+                             static_cast<int>((1080 - 40) / r.scale)};
+        const WindowBox box = FitFirstWindow(area, {900, 750, 516, 540, 16, 40});
+        EXPECT_EQ(box, r.expected)
+            << box.x << "," << box.y << " " << box.width << "x" << box.height;
+    }
+}
+
+// A saved traffic text says where its lines came from before the first of them.
+TEST(TrafficText, StartsWithPortDeviceLinkAndDate)
+{
+    const std::string header = FormatTrafficHeader(
+        {"/dev/ttyUSB0", 7, "Serial port 9600bps", "2024-05-01T12:00:00+02:00"});
+    EXPECT_EQ(header, "KRV68 traffic\nPort: /dev/ttyUSB0\nDevice: 7\nLink: Serial port 9600bps\n"
+                      "Date: 2024-05-01T12:00:00+02:00\n\n");
+    TrafficLog log;
+    log.AddNote(1000, "Connected", false);
+    const fs::path path = fs::temp_directory_path() / "krv68-traffic-header.txt";
+    ASSERT_FALSE(SaveTrafficText(log, path.string(), header).has_value());
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(path);
+    EXPECT_EQ(text.substr(0, header.size()), header);
+    EXPECT_NE(text.find("Connected", header.size()), std::string::npos);
 }

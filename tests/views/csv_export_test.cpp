@@ -143,6 +143,7 @@ TEST(ExportTable, SplitsANumberFromItsUnit)
         {"", nullptr, ""},
         {"1,5V", nullptr, ""},
         {"DI1 OFF", nullptr, ""},
+        {"1st Voltage", nullptr, ""},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text);
