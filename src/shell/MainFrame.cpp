@@ -354,6 +354,12 @@ void CMainFrame::CreateDocks()
         dock->hide();
         m_viewMenu->addAction(dock->toggleViewAction());
     }
+    // The phasors open beside the view at a third of the window at most, leaving the view and
+    // the docks under it their width.
+    connect(m_phasorDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible && m_phasorDock->width() > width() / 3)
+            resizeDocks({m_phasorDock}, {width() / 3}, Qt::Horizontal);
+    });
     connect(m_feed, &CMeasureFeed::reading, m_phasorDock, &CPhasorDock::OnReading);
     connect(m_feed, &CMeasureFeed::reading, m_trendDock, &CTrendDock::OnReading);
     connect(m_feed, &CMeasureFeed::liveChanged, m_phasorDock, &CPhasorDock::SetLive);

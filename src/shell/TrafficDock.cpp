@@ -72,7 +72,6 @@ QWidget* CTrafficDock::BuildContents()
     m_counters->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_counters->setWordWrap(true); // a narrow dock wraps the counters instead of widening
 
-
     m_view = new QTableView(contents);
     m_view->setModel(m_model);
     m_view->setWordWrap(false);
@@ -98,16 +97,20 @@ QWidget* CTrafficDock::BuildContents()
     // The viewport, not the view: the view hears of its new size before its viewport has it.
     m_view->viewport()->installEventFilter(this);
 
+    // Two short rows, so that a narrow dock still shows the table whole: the line's buttons,
+    // then the counters with their reset.
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_pause);
     buttons->addWidget(m_clear);
     buttons->addWidget(m_save);
     buttons->addStretch(1);
-    buttons->addWidget(m_reset);
+    auto* counters = new QHBoxLayout;
+    counters->addWidget(m_counters, 1);
+    counters->addWidget(m_reset, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(contents);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(buttons);
-    layout->addWidget(m_counters);
+    layout->addLayout(counters);
     layout->addWidget(m_view, 1);
 
     connect(m_pause, &QPushButton::toggled, this, &CTrafficDock::OnPause);

@@ -267,6 +267,8 @@ TEST_F(LayoutFitTest, MainWindowAtItsSmallestShowsStatusAndEveryItem)
         }
     }
     EXPECT_TRUE(frame->ConnectionText().contains(port)) << frame->ConnectionText().toStdString();
+    // The view's polling moves the counters on: show the large ones again for the look.
+    frame->ShowCounters(large);
     int panesLeft = frame->statusBar()->width();
     for (const QLabel* pane : frame->statusBar()->findChildren<QLabel*>()) {
         EXPECT_GE(pane->width(), pane->sizeHint().width()) << pane->text().toStdString();
