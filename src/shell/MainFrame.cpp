@@ -101,6 +101,7 @@ CMainFrame::CMainFrame(const CNavigationTable& navigation, PortChoices ports, QW
     m_pane = new QScrollArea(this);
     m_pane->setWidgetResizable(true);
     m_pane->setFrameShape(QFrame::StyledPanel);
+    m_pane->setFocusPolicy(Qt::NoFocus); // Tab goes from the Items bar into the form itself
     setCentralWidget(m_pane);
     UpdateCommandState();
     FitToScreen();

@@ -8,7 +8,8 @@ void ApplySettingsSetup(CGridCtrl& grid)
     grid.SetRowResize(false);
     grid.SetColumnResize(false);
     grid.SetHeaderTracking(false);
-    // The cell that typing changes is framed while the grid has the focus.
+    // The focus cell (the one typing changes, or the arrows move from) is framed while the
+    // grid has the focus.
     grid.SetFocusFrame(true);
     grid.SetEditable(true);
 }
@@ -16,6 +17,5 @@ void ApplySettingsSetup(CGridCtrl& grid)
 void ApplyDisplaySetup(CGridCtrl& grid)
 {
     ApplySettingsSetup(grid);
-    grid.SetFocusFrame(false);
     grid.SetEditable(false);
 }

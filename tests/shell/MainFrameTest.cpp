@@ -210,9 +210,8 @@ TEST_F(MainFrameTest, EveryViewOpensFromTheKeyboard)
         CGfxOutBarCtrl* bar = frame->OutBar();
         bar->SetAnimationPeriod(0);
         frame->menuBar()->setFocus();
-        for (int tabs = 0; tabs < 40 && !bar->hasFocus(); ++tabs)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_TRUE(bar->hasFocus()) << "Tab never reaches the Items bar";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(bar->hasFocus()) << "Tab does not go to the Items bar";
 
         QStringList inBarOrder;
         for (int folder = 0; folder < bar->GetFolderCount(); ++folder) {

@@ -258,7 +258,8 @@ TEST(GridCtrlSwitches, NamedSetups)
     CGridCtrl display;
     ApplyDisplaySetup(display);
     EXPECT_FALSE(display.IsEditable());
-    for (const Getter& on : switches)
+    EXPECT_TRUE(display.GetFocusFrame());
+    for (const Getter& on : std::span(switches).first(4))
         EXPECT_FALSE(on(display));
 }
 
