@@ -41,7 +41,8 @@ Readings ReadingCalculator::Compute(const std::array<PhaseSource, 3>& source, do
     std::array<Phasor, 3> voltage{}, input{};
     for (int k = 0; k < 3; ++k) {
         const AnalogError& e = errors[k];
-        voltage[k] = FromPolar(source[k].volts * (1 + e.voltsPct / 100), -120.0 * k);
+        voltage[k] = FromPolar(source[k].volts * (1 + e.voltsPct / 100),
+                               -120.0 * k + source[k].voltsShiftDeg);
         input[k] = FromPolar(source[k].amps * (1 + e.ampsPct / 100),
                              -120.0 * k - source[k].angleDeg - e.phaseDeg);
     }

@@ -11,6 +11,9 @@ struct PhaseSource
     double volts = 230.0;
     double amps = 5.0;
     double angleDeg = 0.0;
+    // Where the meter's voltage lead of this phase sits, away from its own phase: 0 when wired
+    // right; ±120 when the lead is on another phase (B and C leads exchanged: B +240, C -240).
+    double voltsShiftDeg = 0.0;
 };
 
 // The hidden analogue errors of one phase's front end, before any coefficient: gains of the

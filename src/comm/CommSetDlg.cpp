@@ -43,7 +43,8 @@ void Conceal(QLabel* label, QComboBox* list)
 
 } // namespace
 
-CCommSetDlg::CCommSetDlg(QWidget* parent, const QStringList& extraPorts, const QString& preselect)
+CCommSetDlg::CCommSetDlg(QWidget* parent, const QStringList& extraPorts, const QString& preselect,
+                         const QString& simulated)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Communication Setting"));
@@ -74,8 +75,13 @@ CCommSetDlg::CCommSetDlg(QWidget* parent, const QStringList& extraPorts, const Q
     PlaceComboBox(*m_port, MapDialogRect(85, 50, 95, 60));
     if (!preselect.isEmpty())
         m_port->setCurrentIndex(std::max(0, static_cast<int>(ports.indexOf(preselect))));
-    for (int i = 0; i < m_port->count(); ++i)
+    for (int i = 0; i < m_port->count(); ++i) {
+        m_port->setItemData(i, m_port->itemText(i), Qt::UserRole);
+        if (!simulated.isEmpty() && m_port->itemText(i) == simulated)
+            m_port->setItemText(i, simulated + QStringLiteral(" (") + tr("simulated meter") +
+                                       QStringLiteral(")"));
         m_port->setItemData(i, m_port->itemText(i), Qt::ToolTipRole);
+    }
 
     QStringList bauds;
     for (const char* b : kBaudTexts)
@@ -113,6 +119,19 @@ CCommSetDlg::CCommSetDlg(QWidget* parent, const QStringList& extraPorts, const Q
     connect(m_kind, &QComboBox::currentIndexChanged, this, &CCommSetDlg::OnKindChanged);
     connect(m_connect, &QPushButton::clicked, this, &CCommSetDlg::OnConnect);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Tab walks the rows top to bottom, then the buttons; the first row has the focus.
+    QWidget* order[] = {m_kind, m_address, m_port, m_host, m_baud, m_tcpPort, m_connect, m_cancel};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    m_kind->setFocus(Qt::OtherFocusReason);
+}
+
+QString CCommSetDlg::PortName() const
+{
+    // An entry a caller added by its text alone is named by that text.
+    const QVariant path = m_port->currentData(Qt::UserRole);
+    return path.isValid() ? path.toString() : m_port->currentText();
 }
 
 void CCommSetDlg::OnKindChanged(int kind)
@@ -163,7 +182,7 @@ void CCommSetDlg::OnConnect()
         return;
     }
     g_nConnectionKind = 0;
-    const QString port = m_port->currentText();
+    const QString port = PortName();
     // With no port listed there is nothing to open (the button is disabled then).
     if (port.isEmpty())
         return;

@@ -19,9 +19,10 @@ class CCommSetDlg : public QDialog
     Q_OBJECT
 public:
     // extraPorts are offered after the system's ports (the built-in simulator, --port PATH);
-    // preselect names the port selected when the dialog opens (else the first).
+    // preselect names the port selected when the dialog opens (else the first); the list
+    // names the port `simulated` as the simulated meter's.
     explicit CCommSetDlg(QWidget* parent = nullptr, const QStringList& extraPorts = {},
-                         const QString& preselect = {});
+                         const QString& preselect = {}, const QString& simulated = {});
 
     // The values of a dialog that ended with Connect.
     int DeviceAddress() const { return m_nDeviceAddr; }
@@ -36,6 +37,8 @@ public:
     QLineEdit* HostEdit() const { return m_host; }
     QLineEdit* TcpPortEdit() const { return m_tcpPort; }
     QComboBox* PortList() const { return m_port; }
+    // The path of the port chosen in the list (its entry may say more than the path).
+    QString PortName() const;
     QComboBox* BaudList() const { return m_baud; }
     QPushButton* ConnectButton() const { return m_connect; }
     QPushButton* CancelButton() const { return m_cancel; }

@@ -117,7 +117,8 @@ std::string FormatTrafficLine(const TrafficLine& line)
     return text + line.summary;
 }
 
-std::optional<std::string> SaveTrafficText(const TrafficLog& log, const std::string& path)
+std::optional<std::string> SaveTrafficText(const TrafficLog& log, const std::string& path,
+                                           const std::string& header)
 {
     const std::string temporary = path + ".part";
     std::error_code ignored;
@@ -125,6 +126,7 @@ std::optional<std::string> SaveTrafficText(const TrafficLog& log, const std::str
         std::ofstream out(PathFromUtf8(temporary), std::ios::binary | std::ios::trunc);
         if (!out)
             return std::string(std::strerror(errno));
+        out << header;
         for (std::size_t i = 0; i < log.Size(); ++i)
             out << FormatTrafficLine(log.At(i)) << '\n';
         out.flush();

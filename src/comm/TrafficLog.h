@@ -71,6 +71,8 @@ const char* TrafficDirection(TrafficLine::Kind kind);
 // One line of the saved text: time, direction, the bytes in hex and the summary.
 std::string FormatTrafficLine(const TrafficLine& line);
 
-// Writes every line to `path` (through a temporary file renamed on success, so a failed save
-// never leaves half a file behind). Returns the reason when it could not be written.
-std::optional<std::string> SaveTrafficText(const TrafficLog& log, const std::string& path);
+// Writes `header`, then every line to `path` (through a temporary file renamed on success, so
+// a failed save never leaves half a file behind). Returns the reason when it could not be
+// written.
+std::optional<std::string> SaveTrafficText(const TrafficLog& log, const std::string& path,
+                                           const std::string& header = {});

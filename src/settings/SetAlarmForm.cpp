@@ -42,6 +42,10 @@ void CSetAlarmForm::OnInitialUpdate()
 void CSetAlarmForm::ReadBlock(bool afterSet)
 {
     std::vector<int> regs;
+    if (!g_pPort->IsOpen()) {
+        ShowNotConnected(this);
+        return;
+    }
     if (!ReadSettingBlock(m_codec, regs)) {
         ShowCommFailed(this);
         return;

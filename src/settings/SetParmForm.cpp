@@ -34,6 +34,10 @@ constexpr GroupPlace kPlaces[CSetParmForm::kGroupCount] = {
 constexpr CSetParmForm::Group kBuildOrder[] = {CSetParmForm::kSystemInfo,
                                                CSetParmForm::kPhaseAdjust, CSetParmForm::kRelay};
 
+// The groups top to bottom, as kPlaces puts them.
+constexpr CSetParmForm::Group kScreenOrder[] = {CSetParmForm::kSystemInfo, CSetParmForm::kRelay,
+                                                CSetParmForm::kPhaseAdjust};
+
 QRect Place(const int (&r)[4])
 {
     return MapDialogRect(r[0], r[1], r[2], r[3]);
@@ -60,6 +64,16 @@ void CSetParmForm::OnInitialUpdate()
         BuildGroup(group);
         m_fill[group].Reset(Block(group).Defaults());
     }
+    // Tab walks the groups as they stand on the screen, each grid before its buttons.
+    QWidget* previous = nullptr;
+    for (Group group : kScreenOrder)
+        for (QWidget* w : {static_cast<QWidget*>(m_groups[group].grid),
+                           static_cast<QWidget*>(m_groups[group].read),
+                           static_cast<QWidget*>(m_groups[group].set)}) {
+            if (previous)
+                setTabOrder(previous, w);
+            previous = w;
+        }
 }
 
 void CSetParmForm::BuildGroup(Group group)

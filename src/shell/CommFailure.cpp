@@ -12,6 +12,12 @@ void ShowCommFailed(QWidget* parent, FormLanguage language)
                        MsgIcon::Stop);
 }
 
+void ShowNotConnected(QWidget* parent)
+{
+    ShowMessageBox(parent, QStringLiteral("Not connected: press Connect first"),
+                   QStringLiteral("Warning"), MsgIcon::Exclamation);
+}
+
 void ShowConfirmation(QWidget* parent, const char* text)
 {
     ShowMessageBox(parent, QString::fromUtf8(text), QStringLiteral("KRV68"), MsgIcon::None);

@@ -12,5 +12,9 @@ enum class FormLanguage
 
 void ShowCommFailed(QWidget* parent, FormLanguage language = FormLanguage::English);
 
+// A form that reads the meter as it opens, opened with no connection: "Not connected: press
+// Connect first" ("Warning", exclamation icon) tells the operator what to do.
+void ShowNotConnected(QWidget* parent);
+
 // "Clear Succeed!" style confirmation: OK button, no icon, caption "KRV68".
 void ShowConfirmation(QWidget* parent, const char* text);

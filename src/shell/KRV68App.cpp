@@ -54,6 +54,7 @@ int CKRV68App::Run(int argc, char** argv)
     parser.process(app);
 
     PortChoices ports;
+    QString simulatedPort;
     if (CBuiltInMeter::Available() && parser.isSet(simulate)) {
         const std::string path = m_meter.Start();
         if (path.empty()) {
@@ -62,6 +63,7 @@ int CKRV68App::Run(int argc, char** argv)
         }
         ports.extraPorts << QString::fromStdString(path);
         ports.preselect = ports.extraPorts.last();
+        simulatedPort = ports.preselect;
     }
     if (parser.isSet(port)) {
         ports.extraPorts << parser.value(port);
@@ -95,6 +97,7 @@ int CKRV68App::Run(int argc, char** argv)
     CNavigationTable navigation;
     RegisterForms(navigation);
     CMainFrame frame(navigation, ports);
+    frame.SetSimulatedPort(simulatedPort);
     frame.restoreGeometry(ConnectionMemory::LoadGeometry());
     frame.show();
     // Only a port the operator named is connected to at start-up: never the first one the

@@ -4,7 +4,9 @@
 #include "ConnectionMemory.h"
 #include "LinkKeeper.h"
 #include "OperatingMode.h"
+#include "StatusPaneText.h"
 #include "TrafficDock.h"
+#include "WindowFit.h"
 #include "comm/CommGlobals.h"
 #include "comm/CommSetDlg.h"
 #include "comm/ConnectionTexts.h"
@@ -18,10 +20,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
@@ -37,6 +41,22 @@ namespace {
 const QString kTitle = QStringLiteral("KRV68");
 const QString kVersionTitle = QStringLiteral("KRV68_V1.0.1");
 constexpr int kConnPaneWidth = 120;
+// The first window's wish, and what a window manager's frame usually takes around it.
+constexpr int kFirstWidth = 900;
+constexpr int kFirstHeight = 750;
+constexpr int kFrameWidth = 16;
+constexpr int kFrameHeight = 40;
+
+// A dock's contents scroll when the window gives them less than they would like: a dock shares
+// the window's space and never makes the window grow.
+void ScrollDockContents(QDockWidget* dock)
+{
+    auto* area = new QScrollArea(dock);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(dock->widget());
+    dock->setWidget(area);
+}
 
 QLabel* MakePane(QWidget* parent, int minWidth, const QString& text = {})
 {
@@ -55,7 +75,6 @@ CMainFrame::CMainFrame(const CNavigationTable& navigation, PortChoices ports, QW
     InitResources();
     setWindowTitle(kTitle);
     setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
-    resize(900, 750);
     m_runDialog = [](CCommSetDlg& dlg) { return dlg.exec(); };
 
     CreateActions();
@@ -82,8 +101,29 @@ CMainFrame::CMainFrame(const CNavigationTable& navigation, PortChoices ports, QW
     m_pane = new QScrollArea(this);
     m_pane->setWidgetResizable(true);
     m_pane->setFrameShape(QFrame::StyledPanel);
+    m_pane->setFocusPolicy(Qt::NoFocus); // Tab goes from the Items bar into the form itself
     setCentralWidget(m_pane);
     UpdateCommandState();
+    FitToScreen();
+}
+
+// The first window fits the screen it opens on, whatever the scale factor; the side docks
+// reach the bottom edge, so a dock opened below the view shares the view's height instead of
+// stacking under the Items bar and growing the window.
+void CMainFrame::FitToScreen()
+{
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    const QScreen* where = screen();
+    if (!where)
+        return;
+    const QRect area = where->availableGeometry();
+    const QSize minimum = minimumSizeHint();
+    const WindowBox box = FitFirstWindow(
+        {area.x(), area.y(), area.width(), area.height()},
+        {kFirstWidth, kFirstHeight, minimum.width(), minimum.height(), kFrameWidth, kFrameHeight});
+    resize(box.width, box.height);
+    move(box.x, box.y);
 }
 
 CMainFrame::~CMainFrame()
@@ -162,12 +202,20 @@ void CMainFrame::CreateToolBar()
 void CMainFrame::CreateStatusBar()
 {
     QStatusBar* bar = statusBar();
+    // Pane 0, the message pane, takes what the others leave: they keep the width of their
+    // widest text, so "Ready" and every prompt stay in view.
     m_connLabel = MakePane(bar, kConnPaneWidth);
-    bar->addPermanentWidget(m_connLabel, 6);
+    bar->addPermanentWidget(m_connLabel);
     m_countersPane = MakePane(bar, 20);
     m_countersPane->setAlignment(Qt::AlignCenter);
-    bar->addPermanentWidget(m_countersPane, 1);
-    bar->addPermanentWidget(MakePane(bar, 20), 1);
+    int widest = 20;
+    for (const std::string& text : CounterPaneWidestTexts()) {
+        m_countersPane->setText(QString::fromStdString(text));
+        widest = std::max(widest, m_countersPane->sizeHint().width());
+    }
+    m_countersPane->setFixedWidth(widest);
+    bar->addPermanentWidget(m_countersPane);
+    bar->addPermanentWidget(MakePane(bar, 20));
     for (const char* key : {"CAP", "NUM", "SCRL"}) {
         QLabel* pane = MakePane(bar, 0, QString::fromLatin1(key));
         pane->setEnabled(false);
@@ -213,6 +261,28 @@ void CMainFrame::CreateItemWindow()
     resizeDocks({m_itemBar}, {140}, Qt::Horizontal);
     m_itemAct->setChecked(true);
     connect(m_outBar, &CGfxOutBarCtrl::itemClicked, this, &CMainFrame::OnNavigationPick);
+    CreateGoMenu();
+}
+
+// View > Go to: every item of the Items bar in the bar's order, Ctrl+1 ... Ctrl+9 on the first
+// nine, so that every view opens without the mouse.
+void CMainFrame::CreateGoMenu()
+{
+    m_goMenu = m_viewMenu->addMenu(QStringLiteral("Go to(&G)"));
+    int number = 0;
+    const int open = m_outBar->GetSelFolder();
+    for (int folder = 0; folder < m_outBar->GetFolderCount(); ++folder) {
+        m_outBar->SetSelFolder(folder);
+        for (int i = 0; i < m_outBar->GetItemCount(folder); ++i) {
+            const QString text = m_outBar->GetItemText(i);
+            QAction* go = m_goMenu->addAction(text);
+            if (++number <= 9)
+                go->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + number)));
+            go->setStatusTip(QStringLiteral("Open ") + text);
+            connect(go, &QAction::triggered, this, [this, text] { OpenItem(text); });
+        }
+    }
+    m_outBar->SetSelFolder(open);
 }
 
 // The keeper of the link hears every exchange; the traffic monitor (hidden at first) shows the
@@ -221,17 +291,15 @@ void CMainFrame::CreateLinkHealth()
 {
     m_keeper = new CLinkKeeper(this);
     m_traffic = new CTrafficDock(m_keeper, this);
-    addDockWidget(Qt::BottomDockWidgetArea, m_traffic);
+    addDockWidget(Qt::BottomDockWidgetArea, m_traffic, Qt::Vertical);
+    ScrollDockContents(m_traffic);
     m_traffic->hide();
     QAction* trafficAct = m_traffic->toggleViewAction();
     trafficAct->setText(QStringLiteral("Traffic(&R)"));
     trafficAct->setStatusTip(QStringLiteral("Show or hide the traffic monitor"));
     m_viewMenu->addAction(trafficAct);
 
-    const auto showCounters = [this] {
-        m_countersPane->setText(QString::fromStdString(FormatCounterPane(g_LinkHealth.Counters())));
-        m_countersPane->setMinimumWidth(m_countersPane->sizeHint().width());
-    };
+    const auto showCounters = [this] { ShowCounters(g_LinkHealth.Counters()); };
     connect(m_keeper, &CLinkKeeper::countersChanged, this, showCounters);
     showCounters();
     connect(m_keeper, &CLinkKeeper::lost, this, &CMainFrame::OnLinkLost);
@@ -282,6 +350,12 @@ QAction* CMainFrame::TrafficAction() const
     return m_traffic->toggleViewAction();
 }
 
+void CMainFrame::ShowCounters(const LinkCounters& counters)
+{
+    m_countersPane->setText(QString::fromStdString(FormatCompactCounterPane(counters)));
+    m_countersPane->setToolTip(QString::fromStdString(FormatCounterDetail(counters)));
+}
+
 QString CMainFrame::CountersText() const
 {
     return m_countersPane->text();
@@ -295,12 +369,20 @@ void CMainFrame::CreateDocks()
     m_phasorDock = new CPhasorDock(this);
     m_trendDock = new CTrendDock(this);
     addDockWidget(Qt::RightDockWidgetArea, m_phasorDock);
-    addDockWidget(Qt::BottomDockWidgetArea, m_trendDock);
+    // Under the view, the trend and the traffic monitor stack: each keeps the view's width.
+    addDockWidget(Qt::BottomDockWidgetArea, m_trendDock, Qt::Vertical);
     for (QDockWidget* dock :
          {static_cast<QDockWidget*>(m_phasorDock), static_cast<QDockWidget*>(m_trendDock)}) {
+        ScrollDockContents(dock);
         dock->hide();
         m_viewMenu->addAction(dock->toggleViewAction());
     }
+    // The phasors open beside the view at a third of the window at most, leaving the view and
+    // the docks under it their width.
+    connect(m_phasorDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible && m_phasorDock->width() > width() / 3)
+            resizeDocks({m_phasorDock}, {width() / 3}, Qt::Horizontal);
+    });
     connect(m_feed, &CMeasureFeed::reading, m_phasorDock, &CPhasorDock::OnReading);
     connect(m_feed, &CMeasureFeed::reading, m_trendDock, &CTrendDock::OnReading);
     connect(m_feed, &CMeasureFeed::liveChanged, m_phasorDock, &CPhasorDock::SetLive);
@@ -311,13 +393,19 @@ void CMainFrame::CreateDocks()
     m_exportAct->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     m_exportAct->setStatusTip(QStringLiteral("Save what the current view's table shows"));
     m_exportAct->setEnabled(false);
-    connect(m_exportAct, &QAction::triggered, this, &CMainFrame::OnExportView);
+    connect(m_exportAct, &QAction::triggered, this, [this] { OnExportView(); });
+    m_exportShownAct = m_viewMenu->addAction(QStringLiteral("Export view as shown..."));
+    m_exportShownAct->setStatusTip(
+        QStringLiteral("Save the current view's table with its texts as shown, units included"));
+    m_exportShownAct->setEnabled(false);
+    connect(m_exportShownAct, &QAction::triggered, this, [this] { OnExportView(true); });
 }
 
-void CMainFrame::OnExportView()
+void CMainFrame::OnExportView(bool asShown)
 {
     if (m_form)
-        ExportViewAsCsv(this, m_form, m_viewName);
+        ExportViewAsCsv(this, m_form, m_viewName,
+                        asShown ? ExportStyle::AsShown : ExportStyle::Numbers);
 }
 
 void CMainFrame::SetConnectionText(const QString& text)
@@ -327,7 +415,7 @@ void CMainFrame::SetConnectionText(const QString& text)
     m_connLabel->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     m_connLabel->setText(centred ? text.mid(1) : text);
     // The window never gets narrower than the connection text.
-    m_connLabel->setMinimumWidth(std::max(kConnPaneWidth, m_connLabel->sizeHint().width()));
+    m_connLabel->setFixedWidth(std::max(kConnPaneWidth, m_connLabel->sizeHint().width()));
     FitStatusBar();
 }
 
@@ -337,7 +425,9 @@ void CMainFrame::FitStatusBar()
 {
     if (QLayout* panes = statusBar()->layout())
         panes->activate();
-    statusBar()->setMinimumWidth(statusBar()->minimumSizeHint().width());
+    // Room for "Ready" in pane 0 beside the fixed panes.
+    const int ready = statusBar()->fontMetrics().horizontalAdvance(QStringLiteral("Ready")) + 12;
+    statusBar()->setMinimumWidth(statusBar()->minimumSizeHint().width() + ready);
 }
 
 void CMainFrame::showEvent(QShowEvent* event)
@@ -365,7 +455,7 @@ void CMainFrame::OnConnect()
         return;
     g_LinkHealth.Reset(); // the counters are per connection
     g_LinkHealth.ForgetMisses();
-    CCommSetDlg dlg(this, m_ports.extraPorts, m_ports.preselect);
+    CCommSetDlg dlg(this, m_ports.extraPorts, m_ports.preselect, m_simulatedPort);
     if (m_runDialog(dlg) == QDialog::Accepted) {
         g_nDeviceAddr = dlg.DeviceAddress();
         if (g_nConnectionKind == 0) { // a network connection leaves the line settings be
@@ -374,7 +464,7 @@ void CMainFrame::OnConnect()
             g_nParity = dlg.Parity();
             g_nStopBits = dlg.StopBits();
         }
-        RememberConnection(dlg.PortList()->currentText().toStdString());
+        RememberConnection(dlg.PortName().toStdString());
         if (g_pPort->IsOpen()) {
             m_connDescription = dlg.Description();
             if (m_form)
@@ -477,6 +567,7 @@ void CMainFrame::SwitchForm(int layoutId)
     old.reset();
     m_form->show();
     m_exportAct->setEnabled(true);
+    m_exportShownAct->setEnabled(true);
 }
 
 void CMainFrame::OnBarCloseRequested(CSizingControlBar* bar)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NavigationTable.h"
+#include "comm/LinkHealth.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -41,6 +42,8 @@ public:
     // Runs the connection dialog modally; tests replace it to drive the dialog.
     using DialogRunner = std::function<int(CCommSetDlg&)>;
     void SetDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
+    // The built-in simulator's port: the connection dialog names it so.
+    void SetSimulatedPort(const QString& port) { m_simulatedPort = port; }
 
     // Commands.
     void OnConnect();
@@ -61,14 +64,17 @@ public:
     QAction* ConnectAction() const { return m_connectAct; }
     QAction* StopAction() const { return m_stopAct; }
     QAction* ItemWindowAction() const { return m_itemAct; }
+    QMenu* GoMenu() const { return m_goMenu; }
     // Link health: the traffic monitor, the counter pane, the keeper of a lost link.
     CTrafficDock* TrafficDock() const { return m_traffic; }
     QAction* TrafficAction() const;
     CLinkKeeper* LinkKeeper() const { return m_keeper; }
     QString CountersText() const; // the counter pane
+    void ShowCounters(const LinkCounters& counters);
 
     // The docks fed by the real-time view, and export of the current view.
-    void OnExportView();
+    // Bare numbers with the units in the headers, or (asShown) the view's texts.
+    void OnExportView(bool asShown = false);
     CPhasorDock* PhasorDock() const { return m_phasorDock; }
     CTrendDock* TrendDock() const { return m_trendDock; }
     QAction* ExportAction() const { return m_exportAct; }
@@ -80,6 +86,7 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreateItemWindow();
+    void CreateGoMenu();
     void CreateLinkHealth();
     void OnLinkLost();
     void OnLinkRestored();
@@ -91,11 +98,13 @@ private:
     void UpdateCommandState();
     void ShowAbout();
     void FitStatusBar();
+    void FitToScreen();
     QMenu* createPopupMenu() override;
     void showEvent(QShowEvent* event) override;
 
     const CNavigationTable& m_navigation;
     PortChoices m_ports;
+    QString m_simulatedPort;
     DialogRunner m_runDialog;
 
     QAction* m_connectAct = nullptr;
@@ -106,6 +115,7 @@ private:
     QAction* m_aboutAct = nullptr;
     QAction* m_newAct = nullptr;
     QMenu* m_viewMenu = nullptr;
+    QMenu* m_goMenu = nullptr;
 
     QLabel* m_connLabel = nullptr;
     QString m_connText;
@@ -124,4 +134,5 @@ private:
     CPhasorDock* m_phasorDock = nullptr;
     CTrendDock* m_trendDock = nullptr;
     QAction* m_exportAct = nullptr;
+    QAction* m_exportShownAct = nullptr;
 };

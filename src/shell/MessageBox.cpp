@@ -1,9 +1,14 @@
 #include "MessageBox.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace {
+
+// What a title bar keeps beside its caption: the icon and the close button, with margins.
+constexpr int kTitleBarButtons = 160;
 
 MessageResponder& Responder()
 {
@@ -94,6 +99,13 @@ MsgResult ShowMessageBox(QWidget* parent, const MessageRecord& message)
         box.setInformativeText(message.detail);
     if (message.defaultButton)
         box.setDefaultButton(ToQt(*message.defaultButton));
+    // A short text makes a narrow box whose title bar cuts the caption ("K..."): keep the box
+    // wide enough for the caption beside the title bar's buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int wide = box.fontMetrics().horizontalAdvance(message.caption) + kTitleBarButtons;
+        grid->addItem(new QSpacerItem(wide, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     return FromQt(box.exec());
 }
 

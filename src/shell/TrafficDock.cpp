@@ -4,13 +4,20 @@
 #include "MessageBox.h"
 #include "TrafficModel.h"
 #include "comm/CommGlobals.h"
+#include "comm/ConnectionTexts.h"
+#include "comm/TrafficHeader.h"
+#include "views/CsvExport.h"
 
 #include <QBoxLayout>
+#include <QDateTime>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+
+#include <algorithm>
 
 CTrafficDock::CTrafficDock(CLinkKeeper* keeper, QWidget* parent)
     : QDockWidget(QStringLiteral("Traffic"), parent), m_keeper(keeper)
@@ -69,6 +76,7 @@ QWidget* CTrafficDock::BuildContents()
     m_reset = new QPushButton(QStringLiteral("Reset counters"), contents);
     m_counters = new QLabel(contents);
     m_counters->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_counters->setWordWrap(true); // a narrow dock wraps the counters instead of widening
 
     m_view = new QTableView(contents);
     m_view->setModel(m_model);
@@ -89,20 +97,26 @@ QWidget* CTrafficDock::BuildContents()
                           fm.horizontalAdvance(QStringLiteral("00:00:00.000")) + 16);
     header->resizeSection(CTrafficModel::DirectionColumn,
                           fm.horizontalAdvance(QStringLiteral("Dir")) + 16);
-    header->resizeSection(CTrafficModel::BytesColumn,
-                          fm.horizontalAdvance(QStringLiteral("00 ")) * 14 + 16);
+    m_bytesWidth = fm.horizontalAdvance(QStringLiteral("00 ")) * 14 + 16;
+    header->resizeSection(CTrafficModel::BytesColumn, m_bytesWidth);
     header->setStretchLastSection(true);
+    // The viewport, not the view: the view hears of its new size before its viewport has it.
+    m_view->viewport()->installEventFilter(this);
 
+    // Two short rows, so that a narrow dock still shows the table whole: the line's buttons,
+    // then the counters with their reset.
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_pause);
     buttons->addWidget(m_clear);
     buttons->addWidget(m_save);
     buttons->addStretch(1);
-    buttons->addWidget(m_reset);
+    auto* counters = new QHBoxLayout;
+    counters->addWidget(m_counters, 1);
+    counters->addWidget(m_reset, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(contents);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(buttons);
-    layout->addWidget(m_counters);
+    layout->addLayout(counters);
     layout->addWidget(m_view, 1);
 
     connect(m_pause, &QPushButton::toggled, this, &CTrafficDock::OnPause);
@@ -138,6 +152,43 @@ void CTrafficDock::OnPause(bool paused)
     m_pause->setText(paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
 }
 
+bool CTrafficDock::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        FitColumns();
+    return QDockWidget::eventFilter(watched, event);
+}
+
+void CTrafficDock::FitColumns()
+{
+    QHeaderView* header = m_view->horizontalHeader();
+    const int room = m_view->viewport()->width() - header->sectionSize(CTrafficModel::TimeColumn) -
+                     header->sectionSize(CTrafficModel::DirectionColumn);
+    // The summary keeps at least half of what is left; the bytes (elided) get the rest.
+    const int bytes = std::clamp(room / 2, header->minimumSectionSize(), m_bytesWidth);
+    header->resizeSection(CTrafficModel::BytesColumn, bytes);
+}
+
+namespace {
+
+// Where the lines came from: the link open now (or the one being kept), its device, its kind.
+std::string CurrentTrafficHeader()
+{
+    const LinkIdentity link = CurrentLink();
+    TrafficHeader header;
+    header.port = g_pPort->IsOpen() && !link.port.empty() ? link.port : "not connected";
+    header.address = g_nDeviceAddr;
+    const unsigned kind = static_cast<unsigned>(g_nConnectionKind);
+    header.link = kind < std::size(kConnectionKinds) ? kConnectionKinds[kind] : "";
+    if (kind == 0 && g_nBaudIndex >= 0 && g_nBaudIndex < static_cast<int>(std::size(kBaudTexts)))
+        header.link += std::string(" ") + kBaudTexts[g_nBaudIndex] + "bps";
+    const QDateTime now = QDateTime::currentDateTime();
+    header.date = FormatIsoTime(now.toMSecsSinceEpoch(), now.offsetFromUtc() / 60, false);
+    return FormatTrafficHeader(header);
+}
+
+} // namespace
+
 void CTrafficDock::OnSave()
 {
     const QString path =
@@ -145,7 +196,8 @@ void CTrafficDock::OnSave()
                         QStringLiteral("Text files (*.txt);;All files (*)"));
     if (path.isEmpty())
         return;
-    if (const auto reason = SaveTrafficText(m_model->Log(), path.toStdString())) {
+    if (const auto reason =
+            SaveTrafficText(m_model->Log(), path.toStdString(), CurrentTrafficHeader())) {
         MessageRecord box;
         box.text = QStringLiteral("Can't save the traffic to ") + path + QStringLiteral("!");
         box.caption = QStringLiteral("Warning");

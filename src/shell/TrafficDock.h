@@ -30,8 +30,13 @@ public:
     void OnSave();
     void UpdateCounters();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* BuildContents();
+    // A narrow view gives the bytes column up before the summary's share.
+    void FitColumns();
     bool Capturing() const;
 
     CLinkKeeper* m_keeper;
@@ -43,4 +48,5 @@ private:
     QPushButton* m_save = nullptr;
     QPushButton* m_reset = nullptr;
     bool m_follow = true; // the view shows the newest line: keep it there
+    int m_bytesWidth = 0; // the bytes column's width when there is room
 };

@@ -73,3 +73,11 @@ std::vector<DecodedValue> ListAlarmValues(std::span<const int> regs)
     }
     return values;
 }
+
+std::vector<std::vector<std::string>> AlarmExportRows(std::span<const int> regs)
+{
+    std::vector<std::vector<std::string>> rows{{"Alarm Type", "Active"}};
+    for (const AlarmBit& a : g_AlarmBits)
+        rows.push_back({a.text, Covers(regs) ? (Active(a, regs) ? "1" : "0") : ""});
+    return rows;
+}

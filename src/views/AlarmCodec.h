@@ -7,6 +7,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <vector>
 
 inline constexpr RegisterBlock kAlarmBlock{39, 1};
@@ -47,3 +48,8 @@ std::vector<AlarmCellState> DecodeAlarmCells(std::span<const int> regs);
 // VoltageHigh ... DI1Off, value 1 (text "ON") while active, 0 ("OFF") while clear; empty for
 // a short reply.
 std::vector<DecodedValue> ListAlarmValues(std::span<const int> regs);
+
+// The alarm table of an export: "Alarm Type", "Active", then each alarm's text with 1 while
+// active and 0 while clear, in bit order. Before a reply (a short one) the Active cells are
+// empty: no state the meter did not send.
+std::vector<std::vector<std::string>> AlarmExportRows(std::span<const int> regs);

@@ -24,6 +24,7 @@ void CAlarmForm::OnInitialUpdate()
     KillTimer1();
     delete m_grid;
     delete m_legend;
+    m_shown.clear();
     m_legend = new QLabel(QString::fromUtf8(kAlarmLegend), this);
     m_legend->setTextFormat(Qt::PlainText); // keeps the double blanks
     m_legend->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -46,8 +47,17 @@ void CAlarmForm::OnInitialUpdate()
 
 void CAlarmForm::ShowStatus(std::span<const int> regs)
 {
-    for (const AlarmCellState& cell : DecodeAlarmCells(regs))
+    const std::vector<AlarmCellState> cells = DecodeAlarmCells(regs);
+    if (cells.empty())
+        return;
+    for (const AlarmCellState& cell : cells)
         m_grid->SetCellBackColour(cell.row, cell.col, ToQColor(cell.background));
+    m_shown.assign(regs.begin(), regs.end());
+}
+
+std::optional<std::vector<GridTexts>> CAlarmForm::ExportTables() const
+{
+    return std::vector<GridTexts>{AlarmExportRows(m_shown)};
 }
 
 void CAlarmForm::OnTimer1()

@@ -3,6 +3,7 @@
 #include "comm/Exchange.h"
 #include "shell/FormBase.h"
 #include "views/AlarmCodec.h"
+#include "views/ExportSource.h"
 
 #include <array>
 #include <span>
@@ -13,7 +14,7 @@ class QLabel;
 // The alarm view: the nine alarm conditions of the meter's status register 39, each cell red
 // while its bit is set. The form tests the link when it opens; when that fails the operator is
 // told and the form does not poll. Otherwise it polls every 500 ms.
-class CAlarmForm : public CFormBase
+class CAlarmForm : public CFormBase, public CExportSource
 {
     Q_OBJECT
 public:
@@ -28,6 +29,9 @@ public:
     // word. A reply without the register changes nothing.
     void ShowStatus(std::span<const int> regs);
 
+    // The alarm texts with an "Active" column from the last status shown (empty before one).
+    std::optional<std::vector<GridTexts>> ExportTables() const override;
+
 protected:
     void OnTimer1() override;
 
@@ -36,4 +40,5 @@ private:
     QLabel* m_legend = nullptr;  // child widget
     PollCycle m_poll;
     std::array<int, kAlarmBlock.count> m_regs{};
+    std::vector<int> m_shown; // the status word the cells show; empty before the first
 };

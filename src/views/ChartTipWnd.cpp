@@ -113,6 +113,9 @@ void CChartTipWnd::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QRectF outer(rect());
+    // The mask's polygon keeps a few pixels at the corners that the rounded path leaves out: the
+    // frame colour covers them instead of whatever was on the screen (black specks).
+    p.fillRect(rect(), kFrameColour);
     p.fillPath(RoundedShape(outer, kCornerRadius), kFrameColour);
     p.fillPath(
         RoundedShape(outer.adjusted(kFrame, kFrame, -kFrame, -kFrame), kCornerRadius - kFrame),

@@ -1,6 +1,7 @@
 #include "CsvExport.h"
 
 #include "TrendQuantities.h"
+#include "settings/TextNumber.h"
 
 #include <chrono>
 #include <cstdio>
@@ -69,10 +70,9 @@ std::string TrendCsv(const ExportHeader& header, const TrendRing& ring,
     for (std::size_t i = ring.LowerBound(fromMs); i < ring.Size() && ring.Time(i) < toMs; ++i) {
         fields.assign(1, FormatIsoTime(ring.Time(i), utcOffsetMinutes));
         for (int q : quantities) {
-            char text[48];
-            std::snprintf(text, sizeof text, "%.*f", static_cast<int>(g_MeasureItems[q].decimals),
-                          static_cast<double>(ring.Value(i, q)));
-            fields.emplace_back(text);
+            // '.' whatever the locale: a spreadsheet reads the file the same everywhere.
+            fields.push_back(TextNumber::FormatFixed(static_cast<double>(ring.Value(i, q)),
+                                                     static_cast<int>(g_MeasureItems[q].decimals)));
         }
         out += CsvLine(fields);
     }

@@ -57,3 +57,17 @@ std::vector<DecodedValue> ListInputValues(std::span<const int> bits)
 {
     return ListLamps(DecodeInputLamps(bits), kDioInputLabels);
 }
+
+std::vector<std::vector<std::string>> DioExportRows(const std::optional<DioLamps>& inputs,
+                                                    const std::optional<DioLamps>& relays)
+{
+    std::vector<std::vector<std::string>> rows{{"Group", "Item", "State (1 = ON)"}};
+    const auto state = [](const std::optional<DioLamps>& lamps, int i) -> std::string {
+        return lamps ? ((*lamps)[i] ? "1" : "0") : "";
+    };
+    for (int i = 0; i < 2; ++i)
+        rows.push_back({kDioInputGroup, kDioInputLabels[i], state(inputs, i)});
+    for (int i = 0; i < 2; ++i)
+        rows.push_back({kDioRelayGroup, kDioRelayLabels[i], state(relays, i)});
+    return rows;
+}

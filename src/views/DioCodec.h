@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 inline constexpr RegisterBlock kDioInputsBlock{0, 2};      // function 2
@@ -55,3 +56,9 @@ std::array<CoilWrite, 4> RelayTestSequence(bool relay0, bool relay1);
 std::vector<DecodedValue> ListRelayValues(std::span<const int> regs);
 // DI0, DI1 likewise, from the decoded input bits.
 std::vector<DecodedValue> ListInputValues(std::span<const int> bits);
+
+// The DI/DO table of an export: "Group", "Item", "State (1 = ON)", then DI0, DI1 under
+// kDioInputGroup and DO0, DO1 under kDioRelayGroup, 1 lit and 0 dark; empty states for lamps
+// no reply has set yet.
+std::vector<std::vector<std::string>> DioExportRows(const std::optional<DioLamps>& inputs,
+                                                    const std::optional<DioLamps>& relays);

@@ -96,7 +96,8 @@ void CHarmonicChartPage::ShowBars(int phase)
     CBarChartCtrl& chart = *m_charts[phase];
     const QColor colour = ToQColor(HarmonicChartOf(m_kind, phase).bar);
     chart.RemoveAllBars();
-    for (const HarmonicBar& bar : DecodeHarmonicBars(m_regs))
+    m_shown[phase] = DecodeHarmonicBars(m_regs);
+    for (const HarmonicBar& bar : m_shown[phase])
         chart.AddBar(bar.value, QString::fromStdString(bar.label), colour, false);
     chart.Refresh();
 }

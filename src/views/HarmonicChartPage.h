@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include <array>
+#include <vector>
 
 class CBarChartCtrl;
 
@@ -25,6 +26,11 @@ public:
     CBarChartCtrl* Chart(int phase) const;
     // The phase the outstanding request is for.
     int PhaseIndex() const { return m_phase; }
+    // The bars each chart shows, A, B, C (empty before the phase's first reply).
+    const std::array<std::vector<HarmonicBar>, kHarmonicPhases>& ShownBars() const
+    {
+        return m_shown;
+    }
 
 protected:
     void OnShowPage() override;
@@ -43,4 +49,5 @@ private:
     std::array<QRect, kHarmonicPhases> m_frameRects{};      // from the page layout
     std::array<QWidget*, kHarmonicPhases> m_frames{};       // child widgets
     std::array<CBarChartCtrl*, kHarmonicPhases> m_charts{}; // children of their frames
+    std::array<std::vector<HarmonicBar>, kHarmonicPhases> m_shown;
 };

@@ -1,6 +1,7 @@
 #include "HarmonicCodec.h"
 
 #include "ScaledText.h"
+#include "settings/TextNumber.h"
 
 namespace {
 
@@ -78,4 +79,18 @@ std::vector<DecodedValue> ListHarmonicValues(HarmonicPage page, int phase,
             {prefix + std::to_string(kHarmonicFirstOrder + i), v.ToDouble(), "%", v.ToText("%")});
     }
     return values;
+}
+
+std::vector<std::vector<std::string>>
+HarmonicExportRows(HarmonicPage page, std::span<const std::vector<HarmonicBar>> phases)
+{
+    static constexpr const char* kNames[2][kHarmonicPhases] = {{"Va", "Vb", "Vc"},
+                                                               {"Ia", "Ib", "Ic"}};
+    const int kind = page == HarmonicPage::Voltage ? 0 : 1;
+    std::vector<std::vector<std::string>> rows{{"Phase", "Order", "Value", "Unit"}};
+    for (std::size_t k = 0; k < phases.size() && k < kHarmonicPhases; ++k)
+        for (const HarmonicBar& bar : phases[k])
+            rows.push_back(
+                {kNames[kind][k], bar.label, TextNumber::FormatFixed(bar.value, 1), "%"});
+    return rows;
 }

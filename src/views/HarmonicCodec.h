@@ -50,5 +50,11 @@ struct HarmonicBar
 std::vector<HarmonicBar> DecodeHarmonicBars(std::span<const int> regs);
 
 // HR<phase><order>, e.g. HRVa2 ... HRVa31 or HRIc2 ... HRIc31, in %; empty for a short reply.
+// The harmonic table of an export: "Phase", "Order", "Value", "Unit", then the 30 orders of
+// each phase whose bars are shown ("Va", "2", "1.5", "%"); a phase still without bars is left
+// out.
+std::vector<std::vector<std::string>>
+HarmonicExportRows(HarmonicPage page, std::span<const std::vector<HarmonicBar>> phases);
+
 std::vector<DecodedValue> ListHarmonicValues(HarmonicPage page, int phase,
                                              std::span<const int> regs);

@@ -68,3 +68,11 @@ void CHarmonicForm::OnSelChange(int index)
         break;
     }
 }
+
+std::optional<std::vector<GridTexts>> CHarmonicForm::ExportTables() const
+{
+    for (const CHarmonicChartPage* page : {m_voltagePage, m_currentPage})
+        if (page && !page->isHidden())
+            return std::vector<GridTexts>{HarmonicExportRows(page->Kind(), page->ShownBars())};
+    return std::nullopt;
+}

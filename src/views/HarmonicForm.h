@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/FormBase.h"
+#include "views/ExportSource.h"
 
 class CHarmonicChartPage;
 class CHarmonicThdPage;
@@ -10,7 +11,7 @@ class QTabWidget;
 // current harmonic charts. Only the page in front polls the meter; switching tabs hides the
 // old page (stopping its timer) before it shows the new one (which sends its first request at
 // once). Failed replies are skipped silently: the view shows no message.
-class CHarmonicForm : public CFormBase
+class CHarmonicForm : public CFormBase, public CExportSource
 {
     Q_OBJECT
 public:
@@ -23,6 +24,9 @@ public:
     CHarmonicThdPage* ThdPage() const { return m_thdPage; }
     CHarmonicChartPage* VoltagePage() const { return m_voltagePage; }
     CHarmonicChartPage* CurrentPage() const { return m_currentPage; }
+
+    // A chart page in front: its 30 orders per phase; the THD page: its grid as shown.
+    std::optional<std::vector<GridTexts>> ExportTables() const override;
 
 private:
     void OnSelChange(int index);

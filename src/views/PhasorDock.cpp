@@ -1,6 +1,7 @@
 #include "PhasorDock.h"
 
 #include "views/CsvExport.h"
+#include "views/PhasorHints.h"
 #include "views/PhasorWidget.h"
 #include "views/ViewExport.h"
 
@@ -74,12 +75,8 @@ void CPhasorDock::Recompute()
     const PhasorSet set = ComputePhasors(PhasorInputFromRegisters(m_regs, wiring));
     m_diagram->SetPhasors(set);
     QStringList lines;
-    if (!set.note.empty())
-        lines << QString::fromStdString(set.note);
-    for (const std::string& hint : set.hints)
-        lines << QString::fromStdString(hint);
-    if (set.hints.empty())
-        lines << QStringLiteral("No wiring fault seen.");
+    for (const std::string& line : WiringHintLines(set))
+        lines << QString::fromStdString(line);
     m_hints->setText(lines.join(QLatin1Char('\n')));
 }
 

@@ -1,5 +1,7 @@
 #include "PhasorHints.h"
 
+#include "settings/TextNumber.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,7 +11,30 @@
 namespace {
 
 constexpr char kPhaseLetter[] = {'A', 'B', 'C'};
-constexpr std::array<double, 3> kNominalDeg = {0.0, -120.0, 120.0};
+constexpr double kRad = std::numbers::pi / 180.0;
+// Two patterns whose load angles differ by less than this are told apart by their order.
+constexpr double kSameLoadDeg = 1.0;
+
+// Input k seeing current j instead of its own moves its load angle by nominal k - nominal j;
+// a voltage lead on phase j instead moves it by nominal j - nominal k.
+constexpr WiringPattern kPatterns[] = {
+    {{0, 0, 0}, nullptr},
+    {{180, 0, 0}, "Phase A: current reversed?"},
+    {{0, 180, 0}, "Phase B: current reversed?"},
+    {{0, 0, 180}, "Phase C: current reversed?"},
+    {{180, 180, 0}, "Phases A and B: currents reversed?"},
+    {{0, 180, 180}, "Phases B and C: currents reversed?"},
+    {{180, 0, 180}, "Phases A and C: currents reversed?"},
+    {{180, 180, 180}, "All three currents reversed? (or power flows back to the supply)"},
+    {{120, -120, 0}, "Phases A and B: currents swapped?"},
+    {{0, 120, -120}, "Phases B and C: currents swapped?"},
+    {{-120, 0, 120}, "Phases A and C: currents swapped?"},
+    {{120, 120, 120}, "Currents rotated: Ia, Ib, Ic carry phases B, C, A?"},
+    {{-120, -120, -120}, "Currents rotated: Ia, Ib, Ic carry phases C, A, B?"},
+    {{-120, 120, 0}, "Voltage sequence A-C-B: voltage leads of A and B exchanged?"},
+    {{0, -120, 120}, "Voltage sequence A-C-B: voltage leads of B and C exchanged?"},
+    {{120, 0, -120}, "Voltage sequence A-C-B: voltage leads of A and C exchanged?"},
+};
 
 std::string Phase(int k)
 {
@@ -37,7 +62,7 @@ public:
         }
         for (int k = 0; k < 3; ++k) {
             m_loaded[k] = largest > 0 && m_apparent[k] > largest * kLoadShare;
-            m_loadAngle[k] = std::atan2(in.vars[k], in.watts[k]) * 180.0 / std::numbers::pi;
+            m_loadAngle[k] = std::atan2(in.vars[k], in.watts[k]) / kRad;
         }
     }
 
@@ -45,9 +70,9 @@ public:
     {
         MissingVoltages();
         VoltageSeparations();
-        SwappedCurrents();
-        ReversedCurrent();
-        LowPowerFactor();
+        OpenCurrents();
+        if (!CrossedLeads())
+            LowPowerFactor();
         return std::move(m_hints);
     }
 
@@ -108,51 +133,73 @@ private:
         }
     }
 
-    void SwappedCurrents()
+    // A phase whose voltage is there but whose current is not, while both others flow.
+    void OpenCurrents()
     {
-        if (!m_loaded[0] || !m_loaded[1] || !m_loaded[2])
+        if (m_set.lineVoltages)
             return;
-        for (int j = 0; j < 3; ++j) {
-            const int k = (j + 1) % 3;
-            const int m = (j + 2) % 3;
-            if (m_named[j] || m_named[k] || m_named[m])
+        const double largestI = std::max({m_in.amps[0], m_in.amps[1], m_in.amps[2]});
+        const auto flowing = [&](int k) { return m_in.amps[k] > largestI * kFlowingShare; };
+        for (int k = 0; k < 3; ++k) {
+            if (m_named[k] || !(largestI > 0) || flowing(k) || !flowing((k + 1) % 3) ||
+                !flowing((k + 2) % 3))
                 continue;
-            // Voltage j sees current k, which sits (nominal j - nominal k) further behind.
-            const double shift = kNominalDeg[j] - kNominalDeg[k];
-            const auto near = [](double deg, double tolerance) {
-                return std::abs(WrapDegrees(deg)) < tolerance;
-            };
-            // The angles alone are a rotation of each other whichever pair is swapped: the
-            // phase left alone is the one with a load angle a load can have.
-            const double base = m_loadAngle[m];
-            if (near(base, kPlausibleLoadDeg) &&
-                near(m_loadAngle[j] - base - shift, kSwapToleranceDeg) &&
-                near(m_loadAngle[k] - base + shift, kSwapToleranceDeg)) {
-                const int a = std::min(j, k), b = std::max(j, k);
-                Add(std::string("Phases ") + kPhaseLetter[a] + " and " + kPhaseLetter[b] +
-                        ": currents swapped?",
-                    {a, b});
-            }
+            Add(Phase(k) + ": no current (CT open?)", {k});
         }
     }
 
-    void ReversedCurrent()
+    // The common load angle a pattern leaves, and how far the worst phase sits from it.
+    struct Fit
     {
-        int negative = -1;
-        int negatives = 0, positives = 0, loaded = 0;
+        double loadDeg = 0;
+        double worstDeg = 0;
+    };
+
+    Fit FitPattern(const WiringPattern& pattern) const
+    {
+        double x = 0, y = 0;
         for (int k = 0; k < 3; ++k) {
-            if (!m_loaded[k])
+            if (!Usable(k))
                 continue;
-            ++loaded;
-            if (m_in.watts[k] < -kPowerSignShare * m_apparent[k]) {
-                negative = k;
-                ++negatives;
-            } else if (m_in.watts[k] > kPowerSignShare * m_apparent[k]) {
-                ++positives;
+            const double rad = (m_loadAngle[k] - pattern.shiftDeg[k]) * kRad;
+            x += std::cos(rad);
+            y += std::sin(rad);
+        }
+        Fit fit;
+        fit.loadDeg = std::atan2(y, x) / kRad;
+        for (int k = 0; k < 3; ++k)
+            if (Usable(k))
+                fit.worstDeg = std::max(
+                    fit.worstDeg,
+                    std::abs(WrapDegrees(m_loadAngle[k] - pattern.shiftDeg[k] - fit.loadDeg)));
+        return fit;
+    }
+
+    bool Usable(int k) const { return m_loaded[k] && !m_named[k]; }
+
+    // Which crossing of the leads explains the load angles best; true when one does (the
+    // sound wiring included), so the power-factor rule has nothing left to explain.
+    bool CrossedLeads()
+    {
+        if ((Usable(0) ? 1 : 0) + (Usable(1) ? 1 : 0) + (Usable(2) ? 1 : 0) < 2)
+            return false;
+        const WiringPattern* best = nullptr;
+        double bestLoad = 0;
+        for (const WiringPattern& pattern : WiringPatterns()) {
+            const Fit fit = FitPattern(pattern);
+            const double load = std::abs(fit.loadDeg);
+            if (fit.worstDeg > kPatternToleranceDeg || load > kPlausibleLoadDeg)
+                continue;
+            if (!best || load < bestLoad - kSameLoadDeg) {
+                best = &pattern;
+                bestLoad = load;
             }
         }
-        if (negatives == 1 && positives == loaded - 1 && positives >= 1 && !m_named[negative])
-            Add(Phase(negative) + ": current reversed?", {negative});
+        if (!best)
+            return false;
+        if (best->hint)
+            Add(best->hint, {});
+        return true;
     }
 
     void LowPowerFactor()
@@ -173,7 +220,9 @@ private:
         }
         if (lows == 1 && goods == loaded - 1 && goods >= 1 && !m_named[low]) {
             const double pf = m_in.watts[low] / m_apparent[low];
-            Add(Phase(low) + Format(": power factor %.2f, the others above 0.9", pf), {low});
+            Add(Phase(low) + ": power factor " + TextNumber::FormatFixed(pf, 2) +
+                    ", the others above 0.9",
+                {low});
         }
     }
 
@@ -188,7 +237,23 @@ private:
 
 } // namespace
 
+std::span<const WiringPattern> WiringPatterns()
+{
+    return kPatterns;
+}
+
 std::vector<std::string> WiringHints(const PhasorInput& in, const PhasorSet& set)
 {
     return HintRules(in, set).Run();
+}
+
+std::vector<std::string> WiringHintLines(const PhasorSet& set)
+{
+    std::vector<std::string> lines;
+    if (!set.note.empty())
+        lines.push_back(set.note);
+    lines.insert(lines.end(), set.hints.begin(), set.hints.end());
+    if (set.hints.empty())
+        lines.push_back("No wiring fault seen.");
+    return lines;
 }

@@ -118,6 +118,8 @@ void CStatusForm::OnInitialUpdate()
 {
     KillTimer1();
     m_wanted = {};
+    m_inputsShown.reset();
+    m_relaysShown.reset();
     BuildControls();
 
     for (CLedCtrl* lamp : {m_legendOn, m_legendOff})
@@ -145,15 +147,22 @@ void CStatusForm::OnTimer1()
         m_poll.ReceiveReply(values.data(), static_cast<int>(values.size()), kReplyBuffer);
     if (s_toggle == 0) {
         // The previous tick asked for register 38.
-        if (received && m_poll.LastKind() == RequestKind::ReadRegs)
-            ShowLamps(m_relayLamps,
-                      DecodeRelayLamps(std::span(values.data(), kDioRelayStateBlock.count)));
+        if (received && m_poll.LastKind() == RequestKind::ReadRegs) {
+            const auto lamps =
+                DecodeRelayLamps(std::span(values.data(), kDioRelayStateBlock.count));
+            ShowLamps(m_relayLamps, lamps);
+            if (lamps)
+                m_relaysShown = lamps;
+        }
         m_poll.SendReadInputs(kDioInputsBlock.start, kDioInputsBlock.count);
     } else {
         // The previous tick asked for the inputs.
-        if (received && m_poll.LastKind() == RequestKind::ReadInputs)
-            ShowLamps(m_inputLamps,
-                      DecodeInputLamps(std::span(values.data(), kDioInputsBlock.count)));
+        if (received && m_poll.LastKind() == RequestKind::ReadInputs) {
+            const auto lamps = DecodeInputLamps(std::span(values.data(), kDioInputsBlock.count));
+            ShowLamps(m_inputLamps, lamps);
+            if (lamps)
+                m_inputsShown = lamps;
+        }
         m_poll.SendReadRegs(kDioRelayStateBlock.start, kDioRelayStateBlock.count);
     }
 }
@@ -179,4 +188,9 @@ void CStatusForm::OnTesting()
         SleepMs(kDioCoilWriteWaitMs);
     }
     SetTimer1(kDioPeriodMs);
+}
+
+std::optional<std::vector<GridTexts>> CStatusForm::ExportTables() const
+{
+    return std::vector<GridTexts>{DioExportRows(m_inputsShown, m_relaysShown)};
 }

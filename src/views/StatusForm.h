@@ -2,6 +2,8 @@
 
 #include "comm/Exchange.h"
 #include "shell/FormBase.h"
+#include "views/DioCodec.h"
+#include "views/ExportSource.h"
 
 #include <array>
 
@@ -14,7 +16,7 @@ class QPushButton;
 // register 38 (function 3); a toggle shared by every instance says which reply a tick expects.
 // "Testing" stops the timer, writes the wanted state of relay 0 then relay 1 twice, 200 ms
 // apart, and starts the timer again. Failed replies change no lamp and show no message.
-class CStatusForm : public CFormBase
+class CStatusForm : public CFormBase, public CExportSource
 {
     Q_OBJECT
 public:
@@ -34,6 +36,9 @@ public:
 
     // The shared request toggle: -1 before any DI/DO view has ticked, then 0 or 1.
     static int RequestToggle() { return s_toggle; }
+
+    // The inputs and relays as the lamps show them (empty states before their first reply).
+    std::optional<std::vector<GridTexts>> ExportTables() const override;
 
 protected:
     void OnTimer1() override;
@@ -55,4 +60,6 @@ private:
     std::array<QCheckBox*, 2> m_checks{};
     QPushButton* m_testButton = nullptr;
     PollCycle m_poll;
+    std::optional<DioLamps> m_inputsShown; // what the lamps show, once a reply set them
+    std::optional<DioLamps> m_relaysShown;
 };

@@ -1,5 +1,7 @@
 #include "TrendQuantities.h"
 
+#include "settings/TextNumber.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -31,10 +33,9 @@ std::string FormatTrendValue(int quantity, double value)
     if (quantity < 0 || quantity >= kTrendQuantities)
         return {};
     const MeasureItem& item = g_MeasureItems[quantity];
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", static_cast<int>(item.decimals), value);
+    const std::string text = TextNumber::FormatFixed(value, static_cast<int>(item.decimals));
     const std::string unit = TrendUnit(quantity);
-    return unit == "PF" ? std::string(text) : std::string(text) + " " + unit;
+    return unit == "PF" ? text : text + " " + unit;
 }
 
 std::optional<std::size_t> NearestTrendSample(const TrendRing& ring, std::int64_t timeMs,

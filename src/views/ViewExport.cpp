@@ -2,11 +2,17 @@
 
 #include "comm/CommGlobals.h"
 #include "shell/MessageBox.h"
+#include "views/ExportSource.h"
+#include "views/ExportTable.h"
 #include "widgets/CGridCtrl.h"
 
 #include <QDateTime>
+#include <QGroupBox>
 #include <QSaveFile>
 #include <QWidget>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -66,12 +72,26 @@ std::vector<GridTexts> FormGridTexts(const QWidget* form)
     std::vector<GridTexts> grids;
     if (!form)
         return grids;
-    const QList<CGridCtrl*> found = form->findChildren<CGridCtrl*>();
+    QList<CGridCtrl*> found = form->findChildren<CGridCtrl*>();
+    const auto place = [form](const QWidget* w) {
+        return QRect(w->mapTo(form, QPoint()), w->size());
+    };
+    std::stable_sort(found.begin(), found.end(), [&](const CGridCtrl* a, const CGridCtrl* b) {
+        const QRect ra = place(a), rb = place(b);
+        return std::pair(ra.top(), ra.left()) < std::pair(rb.top(), rb.left());
+    });
+    const QList<QGroupBox*> boxes = form->findChildren<QGroupBox*>();
     for (const CGridCtrl* grid : found) {
         // A tabbed form shows one page's grid at a time.
         if (!grid->isVisibleTo(form))
             continue;
         GridTexts rows;
+        for (const QGroupBox* box : boxes)
+            if (box->isVisibleTo(form) && !box->title().isEmpty() &&
+                place(box).contains(place(grid))) {
+                rows.push_back({box->title().toStdString()});
+                break;
+            }
         for (int r = 0; r < grid->GetRowCount(); ++r) {
             if (grid->GetRowHeight(r) <= 0)
                 continue;
@@ -92,9 +112,22 @@ ExportHeader CurrentExportHeader(const QString& viewName)
     return {viewName.toStdString(), port, g_nDeviceAddr, IsoNow().toStdString()};
 }
 
-bool ExportViewAsCsv(QWidget* parent, const QWidget* form, const QString& viewName)
+std::vector<GridTexts> FormExportTables(const QWidget* form, ExportStyle style)
 {
-    const std::vector<GridTexts> grids = FormGridTexts(form);
+    if (const auto* source = dynamic_cast<const CExportSource*>(form))
+        if (std::optional<std::vector<GridTexts>> tables = source->ExportTables())
+            return *tables;
+    std::vector<GridTexts> grids = FormGridTexts(form);
+    if (style == ExportStyle::Numbers)
+        for (GridTexts& grid : grids)
+            grid = NumbersWithUnitsInHeaders(grid);
+    return grids;
+}
+
+bool ExportViewAsCsv(QWidget* parent, const QWidget* form, const QString& viewName,
+                     ExportStyle style)
+{
+    const std::vector<GridTexts> grids = FormExportTables(form, style);
     if (grids.empty()) {
         ShowMessageBox(parent, QStringLiteral("This view has no table to export."), kWarning,
                        MsgIcon::Exclamation);

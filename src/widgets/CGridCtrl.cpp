@@ -526,6 +526,13 @@ void CGridCtrl::resizeEvent(QResizeEvent*)
 
 void CGridCtrl::focusInEvent(QFocusEvent* event)
 {
+    // Reached from the keyboard with no focus cell yet: the first cell below the headers
+    // gets it, so the frame shows where typing goes.
+    const bool byKey =
+        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (byKey && GetFocusFrame() && (m_focusRow < 0 || m_focusCol < 0) &&
+        GetFixedRowCount() < GetRowCount() && GetFixedColumnCount() < GetColumnCount())
+        SetFocusCell(GetFixedRowCount(), GetFixedColumnCount());
     update(); // focus frame
     QWidget::focusInEvent(event);
 }

@@ -8,7 +8,9 @@ void ApplySettingsSetup(CGridCtrl& grid)
     grid.SetRowResize(false);
     grid.SetColumnResize(false);
     grid.SetHeaderTracking(false);
-    grid.SetFocusFrame(false);
+    // The focus cell (the one typing changes, or the arrows move from) is framed while the
+    // grid has the focus.
+    grid.SetFocusFrame(true);
     grid.SetEditable(true);
 }
 

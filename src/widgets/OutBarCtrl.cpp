@@ -1,7 +1,10 @@
 #include "OutBarCtrl.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 constexpr int kIconSize = 32;
@@ -13,6 +16,7 @@ CGfxOutBarCtrl::CGfxOutBarCtrl(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setMinimumWidth(100);
+    setFocusPolicy(Qt::StrongFocus);
     m_animation.setStartValue(0.0);
     m_animation.setEndValue(1.0);
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
@@ -53,6 +57,7 @@ void CGfxOutBarCtrl::SetSelFolder(int folder)
     m_prevFolder = m_selFolder;
     m_selFolder = folder;
     m_hotItem = m_pressedItem = -1;
+    m_key = {folder, -1};
     if (m_prevFolder >= 0 && m_animationMs > 0 && isVisible()) {
         m_progress = 0.0;
         m_animation.stop();
@@ -175,20 +180,7 @@ void CGfxOutBarCtrl::paintEvent(QPaintEvent*)
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
         const QRect r = ItemRect(i);
         const QRect iconRect(r.center().x() - kIconSize / 2, r.top() + 2, kIconSize, kIconSize);
-        // The selected item, and the one being pressed, look pressed; a hot one raised.
-        const bool pressed =
-            i == m_pressedItem || (i == m_selItem && m_selFolder == m_selItemFolder);
-        if (i == m_hotItem || pressed) {
-            const QRect frame = iconRect.adjusted(-3, -3, 3, 3);
-            if (pressed)
-                p.fillRect(frame, QColor(112, 112, 112));
-            p.setPen(pressed ? QColor(40, 40, 40) : QColor(250, 250, 250));
-            p.drawLine(frame.topLeft(), frame.topRight());
-            p.drawLine(frame.topLeft(), frame.bottomLeft());
-            p.setPen(pressed ? QColor(250, 250, 250) : QColor(40, 40, 40));
-            p.drawLine(frame.bottomLeft(), frame.bottomRight());
-            p.drawLine(frame.topRight(), frame.bottomRight());
-        }
+        DrawItemMark(p, i, iconRect, r);
         const int image = items[i].image;
         if (image >= 0 && image < static_cast<int>(m_large.size()))
             m_large[image].paint(&p, iconRect);
@@ -212,6 +204,107 @@ void CGfxOutBarCtrl::paintEvent(QPaintEvent*)
         p.setPen(Qt::black);
         p.drawText(r, Qt::AlignCenter, m_folders[f].text);
     }
+
+    if (hasFocus()) {
+        p.setClipping(false);
+        QPen pen(m_key.item >= 0 ? Qt::white : Qt::black, 1, Qt::DotLine);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(KeyCursorRect().adjusted(2, 2, -3, -3));
+    }
+}
+
+// The open view's item sits on a highlight the width of the bar; a pressed one looks pressed;
+// the one under the mouse gets a thin raised frame round its icon.
+void CGfxOutBarCtrl::DrawItemMark(QPainter& p, int i, const QRect& iconRect, const QRect& r) const
+{
+    const bool selected = i == m_selItem && m_selFolder == m_selItemFolder;
+    if (selected)
+        p.fillRect(r.adjusted(4, 0, -4, -2), QColor(58, 96, 150));
+    const bool pressed = i == m_pressedItem;
+    if (i != m_hotItem && !pressed)
+        return;
+    const QRect frame = iconRect.adjusted(-3, -3, 3, 3);
+    if (pressed)
+        p.fillRect(frame, QColor(112, 112, 112));
+    p.setPen(pressed ? QColor(40, 40, 40) : QColor(250, 250, 250));
+    p.drawLine(frame.topLeft(), frame.topRight());
+    p.drawLine(frame.topLeft(), frame.bottomLeft());
+    p.setPen(pressed ? QColor(250, 250, 250) : QColor(40, 40, 40));
+    p.drawLine(frame.bottomLeft(), frame.bottomRight());
+    p.drawLine(frame.topRight(), frame.bottomRight());
+}
+
+std::vector<CGfxOutBarCtrl::KeyCursor> CGfxOutBarCtrl::KeyStops() const
+{
+    std::vector<KeyCursor> stops;
+    for (int f = 0; f < GetFolderCount(); ++f) {
+        stops.push_back({f, -1});
+        if (f == m_selFolder)
+            for (int i = 0; i < GetItemCount(f); ++i)
+                stops.push_back({f, i});
+    }
+    return stops;
+}
+
+QRect CGfxOutBarCtrl::KeyCursorRect() const
+{
+    return m_key.item >= 0 ? ItemRect(m_key.item) : FolderRect(m_key.folder);
+}
+
+void CGfxOutBarCtrl::keyPressEvent(QKeyEvent* event)
+{
+    const std::vector<KeyCursor> stops = KeyStops();
+    if (stops.empty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const auto at = std::find(stops.begin(), stops.end(), m_key);
+    const int here = at == stops.end() ? 0 : static_cast<int>(at - stops.begin());
+    const int last = static_cast<int>(stops.size()) - 1;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        m_key = stops[std::max(0, here - 1)];
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        m_key = stops[std::min(last, here + 1)];
+        break;
+    case Qt::Key_Home:
+        m_key = stops.front();
+        break;
+    case Qt::Key_End:
+        m_key = stops.back();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_key.item < 0) {
+            SetSelFolder(m_key.folder);
+        } else {
+            const int item = m_key.item;
+            emit itemClicked(item);
+        }
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    update();
+}
+
+void CGfxOutBarCtrl::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CGfxOutBarCtrl::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void CGfxOutBarCtrl::mousePressEvent(QMouseEvent* event)

@@ -11,6 +11,13 @@
 // the open folder, whose items are drawn as large icons with their text underneath. Clicking
 // a folder header opens it (the headers slide over the animation period); clicking an item
 // reports its position in the open folder.
+//
+// From the keyboard (Tab reaches the bar): Up and Down (Left and Right alike) walk the folder
+// headers and the open folder's items in the order they are drawn, Home and End go to the
+// first and the last; Enter or Space opens the folder or the item under the key cursor, which
+// is drawn with a focus frame while the bar has the focus.
+class QPainter;
+
 class CGfxOutBarCtrl : public QWidget
 {
     Q_OBJECT
@@ -40,6 +47,14 @@ public:
     QRect FolderRect(int folder) const;
     QRect ItemRect(int index) const; // item of the open folder
     bool IsAnimating() const;
+    // The key cursor: a folder header (folder >= 0, item -1) or an item of the open folder.
+    struct KeyCursor
+    {
+        int folder = 0;
+        int item = -1;
+        bool operator==(const KeyCursor&) const = default;
+    };
+    KeyCursor GetKeyCursor() const { return m_key; }
 
 signals:
     void itemClicked(int position);
@@ -51,6 +66,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     struct Item
@@ -70,6 +88,10 @@ private:
     int HeaderTop(int folder, int selected) const;
     int FolderAt(QPoint pos) const;
     int ItemAt(QPoint pos) const;
+    // The headers and the open folder's items, top to bottom.
+    std::vector<KeyCursor> KeyStops() const;
+    QRect KeyCursorRect() const;
+    void DrawItemMark(QPainter& p, int item, const QRect& iconRect, const QRect& itemRect) const;
 
     std::vector<Folder> m_folders;
     std::vector<QIcon> m_large;
@@ -83,4 +105,5 @@ private:
     int m_pressedItem = -1;
     int m_selItem = -1;
     int m_selItemFolder = -1;
+    KeyCursor m_key;
 };

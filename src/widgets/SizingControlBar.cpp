@@ -21,6 +21,7 @@ CSizingControlBar::CSizingControlBar(const QString& title, QWidget* parent)
     close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     close->setIconSize(QSize(10, 10));
     close->setToolTip(tr("Hide"));
+    close->setFocusPolicy(Qt::NoFocus); // a title bar's button: Tab goes on to the contents
     layout->addWidget(label, 1);
     layout->addWidget(close);
     setTitleBarWidget(caption);

@@ -417,7 +417,8 @@ TEST_F(SetAlarmFormTest, RefusalsSendNothingAndKeepTheCells)
     }
 }
 
-TEST(SetAlarmFormNoMeter, OpenAndReadSayCommunicationFailedAndSetAsksForARead)
+// With no connection, opening and Read tell the operator to connect; Set asks for a Read.
+TEST(SetAlarmFormNoMeter, OpenAndReadSayNotConnectedAndSetAsksForARead)
 {
     SimulatedMeter meter(false);
     ASSERT_TRUE(meter.ok);
@@ -437,9 +438,9 @@ TEST(SetAlarmFormNoMeter, OpenAndReadSayCommunicationFailedAndSetAsksForARead)
     QTest::mouseClick(form.SetButton(), Qt::LeftButton);
     ASSERT_EQ(boxes.boxes.size(), 3u);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(boxes.boxes[i].text, "Communication failed!");
+        EXPECT_EQ(boxes.boxes[i].text, "Not connected: press Connect first");
         EXPECT_EQ(boxes.boxes[i].caption, "Warning");
-        EXPECT_EQ(boxes.boxes[i].icon, MsgIcon::Stop);
+        EXPECT_EQ(boxes.boxes[i].icon, MsgIcon::Exclamation);
     }
     EXPECT_EQ(boxes.boxes[2].text, "Please read the parameters from the meter first!");
     EXPECT_EQ(boxes.boxes[2].icon, MsgIcon::Exclamation);

@@ -3,10 +3,15 @@
 // shows, and a failed write leaves nothing behind.
 #include "comm/CommGlobals.h"
 #include "comm/CommSetDlg.h"
+#include "settings/SetParmForm.h"
 #include "shell/MainFrame.h"
 #include "shell/NavigationTable.h"
 #include "tests/support/FormTestSupport.h"
+#include "views/AlarmCodec.h"
 #include "views/CsvExport.h"
+#include "views/ExportTable.h"
+#include "views/HarmonicChartPage.h"
+#include "views/HarmonicForm.h"
 #include "views/PhasorDock.h"
 #include "views/PhasorWidget.h"
 #include "views/TrendDock.h"
@@ -17,14 +22,17 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <memory>
 
 namespace {
@@ -104,9 +112,11 @@ TEST_F(DocksTest, ViewMenuOffersDocksAndExport)
     QStringList texts;
     for (const QAction* a : view->actions())
         texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(texts.mid(3), (QStringList{QStringLiteral("Traffic(&R)"), QStringLiteral("Phasors"),
-                                         QStringLiteral("Trend"), QStringLiteral("-"),
-                                         QStringLiteral("Export view as CSV...")}));
+    EXPECT_EQ(texts.mid(3),
+              (QStringList{QStringLiteral("Go to(&G)"), QStringLiteral("Traffic(&R)"),
+                           QStringLiteral("Phasors"), QStringLiteral("Trend"), QStringLiteral("-"),
+                           QStringLiteral("Export view as CSV..."),
+                           QStringLiteral("Export view as shown...")}));
     EXPECT_EQ(frame->ExportAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
     EXPECT_FALSE(frame->ExportAction()->isEnabled()) << "no view to export yet";
     QAction* phasors = frame->PhasorDock()->toggleViewAction();
@@ -211,7 +221,8 @@ TEST_F(DocksTest, TrendShowsTheMetersValuesWithGaps)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-// Ctrl+E writes the grid's texts as shown, under a line naming view, port, address and time.
+// "Export view as shown" writes the grid's texts as they are on the screen; Ctrl+E writes the
+// numbers bare, each unit beside its label, under a line naming view, port, address and time.
 TEST_F(DocksTest, ExportWritesTheRealTimeGrid)
 {
     meter.sim.SetLive(false);
@@ -220,13 +231,18 @@ TEST_F(DocksTest, ExportWritesTheRealTimeGrid)
     CGridCtrl* grid = frame->ActiveForm()->findChild<CGridCtrl*>();
     ASSERT_TRUE(WaitUntil([&] { return !grid->GetCellText(1, 3).isEmpty(); }, 10000));
 
-    const QString path = dir.filePath(QStringLiteral("view.csv"));
+    const QString shown = dir.filePath(QStringLiteral("shown.csv"));
+    const QString numbers = dir.filePath(QStringLiteral("numbers.csv"));
     {
-        SaveAnswer answer(path);
+        SaveAnswer answer(shown);
+        frame->OnExportView(true);
+    }
+    {
+        SaveAnswer answer(numbers);
         frame->ExportAction()->trigger();
     }
     EXPECT_TRUE(boxes.boxes.empty());
-    const QStringList lines = QString::fromUtf8(ReadAll(path)).split(QStringLiteral("\r\n"));
+    const QStringList lines = QString::fromUtf8(ReadAll(shown)).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 1 + grid->GetRowCount() + 1); // the last line ends, too
     const QString port = QString::fromStdString(meter.sim.PortPath());
     EXPECT_TRUE(lines[0].startsWith(
@@ -239,6 +255,100 @@ TEST_F(DocksTest, ExportWritesTheRealTimeGrid)
         EXPECT_EQ(lines[1 + r] + QStringLiteral("\r\n"), QString::fromStdString(CsvLine(fields)));
     }
     EXPECT_EQ(lines[2], QStringLiteral("Va,230.00V,Pa,-10.0W"));
+    const QStringList bare = QString::fromUtf8(ReadAll(numbers)).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(bare.size(), lines.size());
+    EXPECT_EQ(bare[2], QStringLiteral("Va (V),230.00,Pa (W),-10.0"));
+    EXPECT_EQ(bare[20], QStringLiteral("Ia (A),5.000,Sa (va),1150.0"));
+}
+
+// The numbers a view exports under a German locale: every value the screen shows with a unit
+// is in the file as a bare number with a '.', no field carries a unit or a decimal comma, and
+// the alarm, DI/DO and harmonic views write what their colours, lamps and bars show.
+TEST_F(DocksTest, EveryViewExportsNumbersASpreadsheetSums)
+{
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "run scripts/setup.sh";
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    meter.sim.SetInput(1, true);
+    const QString views[] = {QStringLiteral("Real-time measuring"),
+                             QStringLiteral("Energy"),
+                             QStringLiteral("Demand"),
+                             QStringLiteral("Harmonic"),
+                             QStringLiteral("Alarm"),
+                             QStringLiteral("DI/DO"),
+                             QStringLiteral("Device parameter")};
+    for (const QString& view : views) {
+        SCOPED_TRACE(view.toStdString());
+        ASSERT_TRUE(frame->OpenItem(view));
+        const std::size_t asked = meter.sim.Log().size();
+        WaitUntil([&] { return meter.sim.Log().size() >= asked + 4; }, 10000);
+        QWidget* form = frame->ActiveForm();
+        if (view == QStringLiteral("Harmonic")) {
+            auto* harmonic = static_cast<CHarmonicForm*>(form);
+            harmonic->TabCtrl()->setCurrentIndex(1);
+            ASSERT_TRUE(
+                WaitUntil([&] { return !harmonic->VoltagePage()->ShownBars()[2].empty(); }, 10000));
+        }
+        if (view == QStringLiteral("Device parameter"))
+            static_cast<CSetParmForm*>(form)->OnReadSystemInfo();
+        const QString path = dir.filePath(QStringLiteral("export.csv"));
+        QFile::remove(path);
+        {
+            SaveAnswer answer(path);
+            frame->ExportAction()->trigger();
+        }
+        ASSERT_TRUE(QFile::exists(path));
+        const QString text = QString::fromUtf8(ReadAll(path));
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral(R"("[-+]?\d+,\d)"))))
+            << text.toStdString();
+        QStringList fields;
+        for (const QString& line : text.split(QStringLiteral("\r\n")).mid(1))
+            fields << line.split(QLatin1Char(','));
+        for (const QString& field : fields) {
+            std::string number, unit;
+            EXPECT_FALSE(SplitNumberAndUnit(field.toStdString(), &number, &unit))
+                << field.toStdString() << " keeps its unit";
+        }
+        for (const CGridCtrl* grid : form->findChildren<CGridCtrl*>()) {
+            if (!grid->isVisibleTo(form))
+                continue;
+            for (int r = 0; r < grid->GetRowCount(); ++r)
+                for (int c = 0; c < grid->GetColumnCount(); ++c) {
+                    std::string number, unit;
+                    if (SplitNumberAndUnit(grid->GetCellText(r, c).toStdString(), &number, &unit))
+                        EXPECT_TRUE(fields.contains(QString::fromStdString(number)))
+                            << grid->GetCellText(r, c).toStdString() << " is not in the file";
+                }
+        }
+        if (view == QStringLiteral("Alarm")) {
+            const CGridCtrl* grid = form->findChild<CGridCtrl*>();
+            for (const AlarmBit& a : g_AlarmBits) {
+                const bool red = grid->GetCellBackColour(a.row, a.col) == QColor(255, 0, 0);
+                EXPECT_TRUE(text.contains(
+                    QStringLiteral("%1,%2\r\n").arg(QString::fromUtf8(a.text)).arg(red ? 1 : 0)))
+                    << a.text;
+            }
+        }
+        if (view == QStringLiteral("DI/DO"))
+            EXPECT_TRUE(text.contains(QStringLiteral("Digital input,DI1,1\r\n")))
+                << text.toStdString();
+        if (view == QStringLiteral("Harmonic")) {
+            const auto& bars = static_cast<CHarmonicForm*>(form)->VoltagePage()->ShownBars();
+            for (const HarmonicBar& bar : bars[2])
+                EXPECT_TRUE(text.contains(QStringLiteral("Vc,%1,%2,%\r\n")
+                                              .arg(QString::fromStdString(bar.label))
+                                              .arg(QString::number(bar.value, 'f', 1))))
+                    << bar.label;
+        }
+        if (view == QStringLiteral("Device parameter")) {
+            const qsizetype system = text.indexOf(QStringLiteral("System info"));
+            const qsizetype relay = text.indexOf(QStringLiteral("\r\nRelay\r\n"));
+            const qsizetype phase = text.indexOf(QStringLiteral("Phase Adjust"));
+            EXPECT_TRUE(system > 0 && system < relay && relay < phase) << text.toStdString();
+        }
+    }
+    QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_ALL, previous.c_str());
 }
 
 // A write that cannot be made says why and leaves neither the file nor a temporary one: a

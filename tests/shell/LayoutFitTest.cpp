@@ -238,13 +238,17 @@ TEST_F(LayoutFitTest, DocksFitBesideTheRealTimeView)
 }
 
 // Asked to shrink to 400 × 300, the window stops at a size where the status text and every
-// navigation item of the longest folder can still be seen.
+// navigation item of the longest folder can still be seen, with the counters at 9,999,999 and
+// room for "Ready" in the message pane.
 TEST_F(LayoutFitTest, MainWindowAtItsSmallestShowsStatusAndEveryItem)
 {
     const QString port = QString::fromStdString(meter.sim.PortPath());
     std::unique_ptr<CMainFrame> frame = MakeFrame();
     ASSERT_TRUE(g_pPort->IsOpen());
     frame->OpenItem(QStringLiteral("Energy"));
+    LinkCounters large;
+    large.sent = large.good = large.noReply = 9'999'999;
+    frame->ShowCounters(large);
     Settle(*frame);
     frame->resize(400, 300);
     const QStringList problems = Settle(*frame, QStringLiteral("smallest"));
@@ -263,8 +267,20 @@ TEST_F(LayoutFitTest, MainWindowAtItsSmallestShowsStatusAndEveryItem)
         }
     }
     EXPECT_TRUE(frame->ConnectionText().contains(port)) << frame->ConnectionText().toStdString();
-    for (const QLabel* pane : frame->statusBar()->findChildren<QLabel*>())
+    // The view's polling moves the counters on: show the large ones again for the look.
+    frame->ShowCounters(large);
+    int panesLeft = frame->statusBar()->width();
+    for (const QLabel* pane : frame->statusBar()->findChildren<QLabel*>()) {
         EXPECT_GE(pane->width(), pane->sizeHint().width()) << pane->text().toStdString();
+        if (pane->isVisible())
+            panesLeft = std::min(panesLeft, pane->x());
+    }
+    EXPECT_EQ(frame->statusBar()->currentMessage(), QStringLiteral("Ready"));
+    EXPECT_GE(panesLeft,
+              frame->statusBar()->fontMetrics().horizontalAdvance(QStringLiteral("Ready")))
+        << "no room for the message pane";
+    EXPECT_TRUE(frame->CountersText().contains(QStringLiteral("9.9M")))
+        << frame->CountersText().toStdString();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "shell/LinkKeeper.h"
 #include "shell/MainFrame.h"
 #include "shell/NavigationTable.h"
+#include "shell/StatusPaneText.h"
 #include "shell/TrafficDock.h"
 #include "shell/TrafficModel.h"
 #include "tests/support/FormTestSupport.h"
@@ -189,7 +190,7 @@ TEST_F(LinkHealthTest, EachFaultMovesItsOwnCounter)
     // The status pane follows.
     ASSERT_TRUE(WaitUntil([&] {
         return frame->CountersText() ==
-               QString::fromStdString(FormatCounterPane(g_LinkHealth.Counters()));
+               QString::fromStdString(FormatCompactCounterPane(g_LinkHealth.Counters()));
     }));
     EXPECT_TRUE(frame->CountersText().endsWith(QStringLiteral("ERR 5")))
         << frame->CountersText().toStdString();

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -161,34 +162,108 @@ TEST_F(MainFrameTest, ClickingAnItemOfTheBarPicksIt)
     EXPECT_NE(frame->ActiveForm(), nullptr);
 }
 
-// The open view's item looks pressed (a darker square behind its icon) until another is picked,
-// and only while its own folder is open.
+// The open view's item sits on a highlight until another is picked, and only while its own
+// folder is open; the hover frame never looks like it.
 TEST_F(MainFrameTest, TheOpenViewsItemLooksSelected)
 {
     g_nMode = 1;
     auto frame = MakeFrame();
     CGfxOutBarCtrl* bar = frame->OutBar();
-    const auto looksPressed = [bar](int item) {
+    // The open view's item sits on the selection highlight, beside its icon and under its text.
+    const auto looksSelected = [bar](int item) {
         const QRect r = bar->ItemRect(item);
-        const QPoint inside(r.center().x() - 16 - 2, r.top() + 2 - 2); // behind the icon's corner
-        return bar->grab().toImage().pixelColor(inside) == QColor(112, 112, 112);
+        const QImage picture = bar->grab().toImage();
+        return picture.pixelColor(r.left() + 8, r.center().y()) == QColor(58, 96, 150);
     };
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->ItemRect(1).center());
     QTest::mouseMove(bar, QPoint(2, bar->height() - 40)); // away from every item
     EXPECT_EQ(bar->GetSelItem(), 1);
-    EXPECT_TRUE(looksPressed(1));
-    EXPECT_FALSE(looksPressed(0));
+    EXPECT_TRUE(looksSelected(1));
+    EXPECT_FALSE(looksSelected(0));
     frame->OnNavigationPick(2);
-    EXPECT_TRUE(looksPressed(2));
-    EXPECT_FALSE(looksPressed(1));
+    EXPECT_TRUE(looksSelected(2));
+    EXPECT_FALSE(looksSelected(1));
+    // The item under the mouse gets its hover frame only: one item looks selected.
+    QTest::mouseMove(bar, bar->ItemRect(0).center());
+    EXPECT_FALSE(looksSelected(0));
+    EXPECT_TRUE(looksSelected(2));
 
     bar->SetSelFolder(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->IsAnimating(); }));
-    EXPECT_FALSE(looksPressed(2)) << "the mark belongs to the other folder";
+    EXPECT_FALSE(looksSelected(2)) << "the mark belongs to the other folder";
     ASSERT_TRUE(frame->OpenItem(QStringLiteral("Alarm parameter")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->IsAnimating(); }));
     EXPECT_EQ(bar->GetSelItemFolder(), 1);
-    EXPECT_TRUE(looksPressed(1));
+    EXPECT_TRUE(looksSelected(1));
+}
+
+// Without the mouse: Tab reaches the Items bar, the arrows walk its folder headers and items,
+// Enter and Space open them; View > Go to lists every item in the bar's order and Ctrl+1 ...
+// opens each.
+TEST_F(MainFrameTest, EveryViewOpensFromTheKeyboard)
+{
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        g_nMode = mode;
+        auto frame = MakeFrame();
+        QApplication::setActiveWindow(frame.get());
+        CGfxOutBarCtrl* bar = frame->OutBar();
+        bar->SetAnimationPeriod(0);
+        frame->menuBar()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(bar->hasFocus()) << "Tab does not go to the Items bar";
+
+        QStringList inBarOrder;
+        for (int folder = 0; folder < bar->GetFolderCount(); ++folder) {
+            QTest::keyClick(bar, Qt::Key_Home);
+            for (int step = 0; bar->GetKeyCursor().folder != folder && step < 20; ++step)
+                QTest::keyClick(bar, Qt::Key_Down);
+            QTest::keyClick(bar, folder % 2 ? Qt::Key_Space : Qt::Key_Return);
+            ASSERT_EQ(bar->GetSelFolder(), folder);
+            for (int item = 0; item < bar->GetItemCount(folder); ++item) {
+                QTest::keyClick(bar, Qt::Key_Down);
+                ASSERT_EQ(bar->GetKeyCursor(), (CGfxOutBarCtrl::KeyCursor{folder, item}));
+                QTest::keyClick(bar, item % 2 ? Qt::Key_Space : Qt::Key_Enter);
+                const QString text = bar->GetItemText(item);
+                inBarOrder << text;
+                EXPECT_EQ(frame->windowTitle(), "KRV68_V1.0.1 - " + text);
+                EXPECT_EQ(bar->GetSelItem(), item);
+                EXPECT_TRUE(bar->hasFocus());
+            }
+        }
+        EXPECT_EQ(inBarOrder.size(), mode == 1 ? 10 : 8);
+
+        QStringList inMenu;
+        for (const QAction* go : frame->GoMenu()->actions())
+            inMenu << go->text();
+        EXPECT_EQ(inMenu, inBarOrder);
+        for (int n = 0; n < inBarOrder.size() && n < 9; ++n) {
+            frame->setWindowTitle({});
+            QTest::keyClick(frame.get(), static_cast<Qt::Key>(Qt::Key_1 + n), Qt::ControlModifier);
+            EXPECT_EQ(frame->windowTitle(), "KRV68_V1.0.1 - " + inBarOrder[n]) << "Ctrl+" << n + 1;
+        }
+        if (inBarOrder.size() > 9) {
+            frame->GoMenu()->actions().at(9)->trigger();
+            EXPECT_EQ(frame->windowTitle(), "KRV68_V1.0.1 - " + inBarOrder[9]);
+        }
+    }
+}
+
+// The connection dialog: the first row has the focus, Tab walks the rows top to bottom.
+TEST_F(MainFrameTest, ConnectionDialogTabsTopToBottom)
+{
+    CCommSetDlg dlg(nullptr, {QString::fromStdString(sim.PortPath())});
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    ASSERT_TRUE(dlg.ConnectionList()->hasFocus());
+    QList<QWidget*> order;
+    for (QWidget* w = dlg.ConnectionList(); order.size() < 6; w = w->nextInFocusChain())
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            order << w;
+    EXPECT_EQ(order, (QList<QWidget*>{dlg.ConnectionList(), dlg.AddressEdit(), dlg.PortList(),
+                                      dlg.BaudList(), dlg.ConnectButton(), dlg.CancelButton()}));
+    for (int i = 1; i < order.size() - 1; ++i)
+        EXPECT_LT(order[i - 1]->y(), order[i]->y() + 1) << i;
 }
 
 // Right-clicking the Item window's caption offers the View menu's own entries, all named.

@@ -1,13 +1,18 @@
 // The shell's rules that need no window: passwords, connection texts, the port list.
 #include "comm/ConnectionTexts.h"
 #include "comm/PortList.h"
+#include "comm/TrafficHeader.h"
+#include "comm/TrafficLog.h"
 #include "shell/OperatingMode.h"
+#include "shell/StatusPaneText.h"
+#include "shell/WindowFit.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -85,4 +90,79 @@ TEST(PortList, ByIdFirstThenRealDevicesOnce)
     };
     EXPECT_EQ(ListSerialPorts(dev.string(), sys.string()), expected);
     fs::remove_all(root);
+}
+
+// The counter pane keeps three significant digits past 9999, cut and never rounded up.
+TEST(CounterPane, CompactCounts)
+{
+    const struct
+    {
+        std::uint64_t n;
+        const char* text;
+    } rows[] = {
+        {0, "0"},
+        {9999, "9999"},
+        {10000, "10.0k"},
+        {12345, "12.3k"},
+        {99999, "99.9k"},
+        {100000, "100k"},
+        {999999, "999k"},
+        {1000000, "1.0M"},
+        {1234567, "1.2M"},
+        {9999999, "9.9M"},
+        {99999999, "99.9M"},
+        {999999999, "999M"},
+        {1000000000, "1.0G"},
+        {123456789012ULL, "123G"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(CompactCount(r.n), r.text) << r.n;
+    LinkCounters c;
+    c.sent = 9999999;
+    c.good = 9999990;
+    c.noReply = 9;
+    EXPECT_EQ(FormatCompactCounterPane(c), "TX 9.9M  OK 9.9M  ERR 9");
+}
+
+// The first window on a 1920 x 1080 screen (a 40-pixel panel at the bottom) at the scale
+// factors a desktop offers: the screen's logical size shrinks, the window follows, never below
+// its minimum; it opens centred.
+TEST(FirstWindow, FitsTheAvailableAreaAtEveryScale)
+{
+    const struct
+    {
+        double scale;
+        WindowBox expected;
+    } rows[] = {
+        {1.0, {502, 125, 900, 750}},
+        {1.25, {310, 21, 900, 750}},
+        {1.5, {182, 0, 900, 653}},
+        {2.0, {22, 0, 900, 540}}, // the room, 480 high, is below the minimum
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.scale);
+        const WindowBox area{0, 0, static_cast<int>(1920 / r.scale),
+                             static_cast<int>((1080 - 40) / r.scale)};
+        const WindowBox box = FitFirstWindow(area, {900, 750, 516, 540, 16, 40});
+        EXPECT_EQ(box, r.expected)
+            << box.x << "," << box.y << " " << box.width << "x" << box.height;
+    }
+}
+
+// A saved traffic text says where its lines came from before the first of them.
+TEST(TrafficText, StartsWithPortDeviceLinkAndDate)
+{
+    const std::string header = FormatTrafficHeader(
+        {"/dev/ttyUSB0", 7, "Serial port 9600bps", "2024-05-01T12:00:00+02:00"});
+    EXPECT_EQ(header, "KRV68 traffic\nPort: /dev/ttyUSB0\nDevice: 7\nLink: Serial port 9600bps\n"
+                      "Date: 2024-05-01T12:00:00+02:00\n\n");
+    TrafficLog log;
+    log.AddNote(1000, "Connected", false);
+    const fs::path path = fs::temp_directory_path() / "krv68-traffic-header.txt";
+    ASSERT_FALSE(SaveTrafficText(log, path.string(), header).has_value());
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(path);
+    EXPECT_EQ(text.substr(0, header.size()), header);
+    EXPECT_NE(text.find("Connected", header.size()), std::string::npos);
 }

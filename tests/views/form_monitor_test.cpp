@@ -209,7 +209,7 @@ void ExpectLayout(const FormKind& k, const CFormBase& form, const CGridCtrl& gri
     EXPECT_FALSE(grid.GetRowResize());
     EXPECT_FALSE(grid.GetColumnResize());
     EXPECT_FALSE(grid.GetHeaderTracking());
-    EXPECT_FALSE(grid.GetFocusFrame());
+    EXPECT_TRUE(grid.GetFocusFrame()) << "the keyboard's cell is framed";
     for (const Spot& s : k.spots)
         EXPECT_EQ(grid.GetCellText(s.row, s.col).toStdString(), s.text) << s.row << "," << s.col;
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 
 namespace {
 
@@ -250,13 +251,15 @@ TEST(GridCtrlSwitches, NamedSetups)
     CGridCtrl settings;
     ApplySettingsSetup(settings);
     EXPECT_TRUE(settings.IsEditable());
-    for (const Getter& on : switches)
+    EXPECT_TRUE(settings.GetFocusFrame()) << "the cell typing changes is framed";
+    for (const Getter& on : std::span(switches).first(4))
         EXPECT_FALSE(on(settings));
 
     CGridCtrl display;
     ApplyDisplaySetup(display);
     EXPECT_FALSE(display.IsEditable());
-    for (const Getter& on : switches)
+    EXPECT_TRUE(display.GetFocusFrame());
+    for (const Getter& on : std::span(switches).first(4))
         EXPECT_FALSE(on(display));
 }
 
