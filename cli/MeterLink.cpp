@@ -1,9 +1,11 @@
 #include "MeterLink.h"
 
 #include "ConnectionTexts.h"
+#include "FrameSummary.h"
 #include "TrafficLog.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -87,13 +89,43 @@ bool MeterLink::Reconfigure(int address, unsigned baud)
     return Open();
 }
 
-int MeterLink::FirstByteWaitMs(int requestLength) const
+void MeterLink::SetReplyWindowMs(int ms)
 {
-    // Write returns once the driver has sent the request, but a driver that cannot tell (a
-    // pseudo-terminal, some network adapters) returns at once: allow its time on the wire too.
-    const int sendMs = static_cast<int>((requestLength * 10 * 1000 + m_settings.baud - 1) /
-                                        static_cast<int>(m_settings.baud));
-    return m_settings.timeoutMs + sendMs;
+    m_settings.timeoutMs = ms;
+    m_network.SetReplyTimeoutMs(ms);
+}
+
+std::vector<int> MeterLink::TakeLateAnswers()
+{
+    std::vector<int> late = m_network.TakeLateUnits();
+    late.insert(late.end(), m_lateAnswers.begin(), m_lateAnswers.end());
+    m_lateAnswers.clear();
+    return late;
+}
+
+int FirstByteWaitMs(int windowMs, int requestLength, unsigned baud, int writeMs)
+{
+    // The window starts once the request has left the line. Write returns when the driver has
+    // sent it (writeMs is then about its time on the wire), but a driver that cannot tell (a
+    // pseudo-terminal, some network adapters) returns at once: allow what is left of that time.
+    const int sendMs = static_cast<int>((requestLength * 10 * 1000 + baud - 1) / baud);
+    return windowMs + std::max(0, sendMs - writeMs);
+}
+
+int MeterLink::SkipLateFrames(Byte* reply, int received, int request0, int function, int expected,
+                              int waitMs)
+{
+    while (received >= 5 && reply[0] != request0) {
+        const int length = AnnouncedFrameLength(reply, received, false);
+        if (length < 5 || length > received || !FrameCrcGood(reply, length))
+            break;
+        m_lateAnswers.push_back(reply[0]);
+        std::memmove(reply, reply + length, static_cast<std::size_t>(received - length));
+        received -= length;
+        if (received == 0)
+            received = Receive(reply, kMaxFrame, function, expected, waitMs);
+    }
+    return received;
 }
 
 bool MeterLink::Exchange(const Byte* request, int length, int expected, const Check& check)
@@ -106,6 +138,7 @@ bool MeterLink::Exchange(const Byte* request, int length, int expected, const Ch
         m_failure = {};
         if (IsNetwork() && !m_network.IsOpen() && !OpenNetwork())
             return false;
+        const auto writeStart = std::chrono::steady_clock::now();
         if (m_port->Write(request, length) != length) {
             m_failure.kind = LinkFailure::WriteFailed;
             m_failure.message =
@@ -116,8 +149,13 @@ bool MeterLink::Exchange(const Byte* request, int length, int expected, const Ch
                 return false; // no attempt can reach a device that has gone
             continue;
         }
-        const int received =
-            Receive(reply, sizeof reply, request[1], expected, FirstByteWaitMs(length));
+        const int writeMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 std::chrono::steady_clock::now() - writeStart)
+                                                 .count());
+        const int waitMs = FirstByteWaitMs(m_settings.timeoutMs, length, m_settings.baud, writeMs);
+        int received = Receive(reply, sizeof reply, request[1], expected, waitMs);
+        if (IsNetwork())
+            received = SkipLateFrames(reply, received, request[0], request[1], expected, waitMs);
         if (received <= 0 && m_trace) {
             TrafficLog silence(1);
             silence.AddSilence(WallClockMs());

@@ -10,6 +10,11 @@
 #include <ostream>
 #include <vector>
 
+// How long to wait for a reply to begin after Write returned: the window, counted from the
+// moment the request of requestLength bytes has left the line at `baud` (10 bits a byte), when
+// Write took writeMs.
+int FirstByteWaitMs(int windowMs, int requestLength, unsigned baud, int writeMs);
+
 // One meter on one serial line (or behind a gateway: tcp://, rtu+tcp://), exchanged with as a
 // command-line tool should: every request waits for its complete reply (no fixed sleeps), a missing
 // or damaged reply is retried, and a failure leaves a message that names the device, the port and
@@ -31,6 +36,11 @@ public:
     bool IsNetwork() const { return m_port == &m_network; }
     // Another device address or rate on the same port (scan, read-back after a change).
     bool Reconfigure(int address, unsigned baud);
+    // How long a reply may take to begin once the request has left the line.
+    void SetReplyWindowMs(int ms);
+    // Behind a gateway: the addresses whose answers to an earlier request came in while a
+    // later exchange waited (they were dropped there), since the last call.
+    std::vector<int> TakeLateAnswers();
 
     // Function 3: exactly `count` registers from `start` (0 ... 65535 each).
     bool ReadRegisters(int start, int count, std::vector<int>& out);
@@ -62,7 +72,9 @@ private:
     bool CheckEcho(const Byte* request, const Byte* reply, int received);
     bool ReadBits(int function, int start, int count, std::vector<int>& out);
     LinkFailure ShortReply(int got, int asked, const char* what) const;
-    int FirstByteWaitMs(int requestLength) const;
+    // RTU over TCP: answers of other addresses at the head of a reply, taken off it and noted.
+    int SkipLateFrames(Byte* reply, int received, int request0, int function, int expected,
+                       int waitMs);
 
     LinkSettings m_settings;
     bool OpenNetwork();
@@ -73,4 +85,5 @@ private:
     LinkFailure m_failure;
     int m_attempts = 0;
     std::ostream* m_trace = nullptr;
+    std::vector<int> m_lateAnswers;
 };

@@ -145,6 +145,10 @@ int NetworkPort::ReadAdu(Byte* buf, int size, int firstWaitMs)
         if (whole > 0 && m_inLen >= whole) {
             Byte rtu[kMaxAdu];
             const int rtuLen = UnwrapAduAsRtu(m_in, whole, m_transaction, m_unit, rtu, sizeof rtu);
+            if (rtuLen <= 0 && whole > kMbapHeader + 1 &&
+                (m_in[0] << 8 | m_in[1]) != m_transaction &&
+                m_lateUnits.size() < static_cast<std::size_t>(kMaxAdu))
+                m_lateUnits.push_back(m_in[6]);
             m_inLen -= whole;
             std::memmove(m_in, m_in + whole, static_cast<size_t>(m_inLen));
             if (rtuLen > 0) {
@@ -185,6 +189,13 @@ int NetworkPort::ReadStream(Byte* buf, int size, int expected, int firstWaitMs)
             break;
     }
     return got;
+}
+
+std::vector<int> NetworkPort::TakeLateUnits()
+{
+    std::vector<int> units;
+    units.swap(m_lateUnits);
+    return units;
 }
 
 bool IsNetworkName(const std::string& name)

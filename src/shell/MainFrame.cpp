@@ -5,6 +5,7 @@
 #include "LinkKeeper.h"
 #include "OperatingMode.h"
 #include "TrafficDock.h"
+#include "TrafficModel.h"
 #include "comm/CommGlobals.h"
 #include "comm/CommSetDlg.h"
 #include "comm/ConnectionTexts.h"
@@ -195,9 +196,11 @@ void CMainFrame::CreateItemWindow()
 
     m_outBar = new CGfxOutBarCtrl(m_itemBar);
     std::vector<QIcon> large, small;
+    // One icon for both lists: each read of an icon file parses it again.
     for (const QString& file : NavigationIconFiles()) {
-        large.emplace_back(file);
-        small.emplace_back(file);
+        const QIcon icon(file);
+        large.push_back(icon);
+        small.push_back(icon);
     }
     m_outBar->SetImageLists(std::move(large), std::move(small));
     m_outBar->SetAnimationPeriod(200);
@@ -215,18 +218,17 @@ void CMainFrame::CreateItemWindow()
     connect(m_outBar, &CGfxOutBarCtrl::itemClicked, this, &CMainFrame::OnNavigationPick);
 }
 
-// The keeper of the link hears every exchange; the traffic monitor (hidden at first) shows the
-// line; the counter pane and the forms' stale look follow the keeper.
+// The keeper of the link hears every exchange; the traffic model keeps the line from the start,
+// the monitor (made when first shown) shows it; the counter pane and the forms' stale look
+// follow the keeper.
 void CMainFrame::CreateLinkHealth()
 {
     m_keeper = new CLinkKeeper(this);
-    m_traffic = new CTrafficDock(m_keeper, this);
-    addDockWidget(Qt::BottomDockWidgetArea, m_traffic);
-    m_traffic->hide();
-    QAction* trafficAct = m_traffic->toggleViewAction();
-    trafficAct->setText(QStringLiteral("Traffic(&R)"));
-    trafficAct->setStatusTip(QStringLiteral("Show or hide the traffic monitor"));
-    m_viewMenu->addAction(trafficAct);
+    m_trafficModel = new CTrafficModel(this);
+    m_trafficModel->Capture(m_keeper);
+    m_trafficAct = AddDockAction(QStringLiteral("Traffic(&R)"),
+                                 QStringLiteral("Show or hide the traffic monitor"),
+                                 [this] { return TrafficDock(); });
 
     const auto showCounters = [this] {
         m_countersPane->setText(QString::fromStdString(FormatCounterPane(g_LinkHealth.Counters())));
@@ -236,6 +238,59 @@ void CMainFrame::CreateLinkHealth()
     showCounters();
     connect(m_keeper, &CLinkKeeper::lost, this, &CMainFrame::OnLinkLost);
     connect(m_keeper, &CLinkKeeper::restored, this, &CMainFrame::OnLinkRestored);
+}
+
+// A checkable View menu entry for a dock that does not exist yet: checked, it makes the dock.
+QAction* CMainFrame::AddDockAction(const QString& text, const QString& tip,
+                                   const std::function<QDockWidget*()>& dock)
+{
+    QAction* action = m_viewMenu->addAction(text);
+    action->setCheckable(true);
+    action->setStatusTip(tip);
+    connect(action, &QAction::triggered, this,
+            [dock](bool checked) { dock()->setVisible(checked); });
+    return action;
+}
+
+// Docks a new dock, hidden, its menu entry following whether it is shown.
+void CMainFrame::AddDock(QDockWidget* dock, Qt::DockWidgetArea area, QAction* action)
+{
+    addDockWidget(area, dock);
+    dock->hide();
+    connect(dock->toggleViewAction(), &QAction::toggled, action, &QAction::setChecked);
+}
+
+CTrafficDock* CMainFrame::TrafficDock()
+{
+    if (!m_traffic) {
+        m_traffic = new CTrafficDock(m_trafficModel, m_keeper, this);
+        AddDock(m_traffic, Qt::BottomDockWidgetArea, m_trafficAct);
+    }
+    return m_traffic;
+}
+
+CPhasorDock* CMainFrame::PhasorDock()
+{
+    if (!m_phasorDock) {
+        m_phasorDock = new CPhasorDock(this);
+        AddDock(m_phasorDock, Qt::RightDockWidgetArea, m_phasorAct);
+        m_phasorDock->SetLive(m_feed->IsLive());
+        connect(m_feed, &CMeasureFeed::reading, m_phasorDock, &CPhasorDock::OnReading);
+        connect(m_feed, &CMeasureFeed::liveChanged, m_phasorDock, &CPhasorDock::SetLive);
+    }
+    return m_phasorDock;
+}
+
+CTrendDock* CMainFrame::TrendDock()
+{
+    if (!m_trendDock) {
+        m_trendDock = new CTrendDock(this);
+        AddDock(m_trendDock, Qt::BottomDockWidgetArea, m_trendAct);
+        m_trendDock->SetLive(m_feed->IsLive());
+        connect(m_feed, &CMeasureFeed::reading, m_trendDock, &CTrendDock::OnReading);
+        connect(m_feed, &CMeasureFeed::liveChanged, m_trendDock, &CTrendDock::SetLive);
+    }
+    return m_trendDock;
 }
 
 void CMainFrame::OnLinkLost()
@@ -255,11 +310,6 @@ void CMainFrame::OnLinkRestored()
     UpdateCommandState();
 }
 
-QAction* CMainFrame::TrafficAction() const
-{
-    return m_traffic->toggleViewAction();
-}
-
 QString CMainFrame::CountersText() const
 {
     return m_countersPane->text();
@@ -270,19 +320,9 @@ QString CMainFrame::CountersText() const
 void CMainFrame::CreateDocks()
 {
     m_feed = new CMeasureFeed(this);
-    m_phasorDock = new CPhasorDock(this);
-    m_trendDock = new CTrendDock(this);
-    addDockWidget(Qt::RightDockWidgetArea, m_phasorDock);
-    addDockWidget(Qt::BottomDockWidgetArea, m_trendDock);
-    for (QDockWidget* dock :
-         {static_cast<QDockWidget*>(m_phasorDock), static_cast<QDockWidget*>(m_trendDock)}) {
-        dock->hide();
-        m_viewMenu->addAction(dock->toggleViewAction());
-    }
-    connect(m_feed, &CMeasureFeed::reading, m_phasorDock, &CPhasorDock::OnReading);
-    connect(m_feed, &CMeasureFeed::reading, m_trendDock, &CTrendDock::OnReading);
-    connect(m_feed, &CMeasureFeed::liveChanged, m_phasorDock, &CPhasorDock::SetLive);
-    connect(m_feed, &CMeasureFeed::liveChanged, m_trendDock, &CTrendDock::SetLive);
+    m_phasorAct =
+        AddDockAction(QStringLiteral("Phasors"), QString(), [this] { return PhasorDock(); });
+    m_trendAct = AddDockAction(QStringLiteral("Trend"), QString(), [this] { return TrendDock(); });
 
     m_viewMenu->addSeparator();
     m_exportAct = m_viewMenu->addAction(QStringLiteral("Export view as CSV..."));
@@ -482,8 +522,8 @@ QMenu* CMainFrame::createPopupMenu()
     menu->addAction(m_statusAct);
     menu->addAction(m_itemAct);
     menu->addAction(TrafficAction());
-    menu->addAction(m_phasorDock->toggleViewAction());
-    menu->addAction(m_trendDock->toggleViewAction());
+    menu->addAction(m_phasorAct);
+    menu->addAction(m_trendAct);
     return menu;
 }
 
