@@ -64,7 +64,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const double keep = atof(argv[1]);
-    Display* display = XOpenDisplay(NULL);
+    /* The X server may still be starting: give it a few seconds. */
+    Display* display = NULL;
+    for (int i = 0; i < 50 && !display; ++i)
+        if (!(display = XOpenDisplay(NULL)))
+            usleep(100000);
     if (!display) {
         fprintf(stderr, "map-watch: no X display\n");
         return 2;
