@@ -11,7 +11,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -107,7 +109,7 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
     scanCmd
         ->add_option("--window", scan.windowMs,
                      "Milliseconds a silent address is given to begin its reply, after the "
-                     "request's time on the wire (default 50, 300 behind a gateway, or "
+                     "request's time on the wire (default 35, 300 behind a gateway, or "
                      "--timeout)")
         ->check(CLI::Range(1, 60000));
 
@@ -177,8 +179,15 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
     restoreCmd->add_flag("--include-link", restore.includeLink,
                          "Also restore the device address and baud rate");
 
+    // The factory commands' many options are set up only for a command line that may need them
+    // (a factory command, or help): the others start faster without.
     FactoryArgs factoryArgs;
-    CLI::App* factory = AddFactoryCommands(app, factoryArgs);
+    const bool factoryNeeded =
+        argc < 2 || std::any_of(argv + 1, argv + argc, [](const char* arg) {
+            const std::string_view a(arg);
+            return a == "factory" || a == "-h" || a == "--help" || a == "--help-all";
+        });
+    CLI::App* factory = factoryNeeded ? AddFactoryCommands(app, factoryArgs) : nullptr;
 
     try {
         app.parse(argc, argv);
@@ -229,7 +238,7 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
         return RunDump(o, io);
     if (app.got_subcommand(restoreCmd))
         return RunRestore(o, restore, io);
-    if (app.got_subcommand(factory))
+    if (factory && app.got_subcommand(factory))
         return RunFactory(*factory, o, factoryArgs, io);
     return kExitRefused;
 }

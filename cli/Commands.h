@@ -17,10 +17,11 @@ struct ScanOptions
     std::vector<unsigned> bauds; // empty: the --baud rate only
     int windowMs = 0; // wait for a reply to begin; 0: --timeout if given, else ScanWindowMs
 };
-// The window a silent address costs when neither --window nor --timeout is given: short on a
-// serial line, where a meter that answers at all answers at once; longer behind a gateway,
-// where the request crosses the network and the gateway's serial line both ways.
-inline constexpr int kScanWindowMs = 50;
+// The window a silent address costs when neither --window nor --timeout is given, counted from
+// the moment the request has left the line: short on a serial line, where a meter that answers
+// at all begins within a few character times; longer behind a gateway, where the request
+// crosses the network and the gateway's serial line both ways.
+inline constexpr int kScanWindowMs = 35;
 inline constexpr int kNetworkScanWindowMs = 300;
 // The reply window scan gives each address: --window, else --timeout, else the default for
 // the kind of port.

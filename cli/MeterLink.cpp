@@ -125,13 +125,37 @@ bool MeterLink::Reconfigure(int address, unsigned baud)
     return Open();
 }
 
-int MeterLink::FirstByteWaitMs(int requestLength) const
+void MeterLink::SetReplyWindowMs(int ms)
 {
-    // Write returns once the driver has sent the request, but a driver that cannot tell (a
-    // pseudo-terminal, some network adapters) returns at once: allow its time on the wire too.
-    const int sendMs = static_cast<int>((requestLength * 10 * 1000 + m_settings.baud - 1) /
-                                        static_cast<int>(m_settings.baud));
-    return m_settings.timeoutMs + sendMs;
+    m_settings.timeoutMs = ms;
+    m_network.SetReplyTimeoutMs(ms);
+}
+
+std::vector<int> MeterLink::TakeLateAnswers()
+{
+    std::vector<int> late = m_network.TakeLateUnits();
+    late.insert(late.end(), m_lateAnswers.begin(), m_lateAnswers.end());
+    m_lateAnswers.clear();
+    return late;
+}
+
+int FirstByteWaitMs(int windowMs, int requestLength, unsigned baud, int writeMs)
+{
+    // The window starts once the request has left the line. Write returns when the driver has
+    // sent it (writeMs is then about its time on the wire), but a driver that cannot tell (a
+    // pseudo-terminal, some network adapters) returns at once: allow what is left of that time.
+    const int sendMs = static_cast<int>((requestLength * 10 * 1000 + baud - 1) / baud);
+    return windowMs + std::max(0, sendMs - writeMs);
+}
+
+// Complete frames from another device that came before this request's reply: a gateway that
+// answered an earlier address after its window. A scan asks those addresses again.
+void MeterLink::NoteLateAnswers(const ReplySearch& search, const Byte* reply, int address)
+{
+    for (const ReplyPart& part : search.parts)
+        if (part.kind == ReplyPart::Kind::Skipped && reply[part.offset] != address &&
+            m_lateAnswers.size() < 256)
+            m_lateAnswers.push_back(reply[part.offset]);
 }
 
 bool MeterLink::Exchange(const Byte* request, int length, int count, const Check& check)
@@ -150,6 +174,7 @@ bool MeterLink::Exchange(const Byte* request, int length, int count, const Check
         if (m_settle)
             SettleLine();
         m_dropped.clear();
+        const auto writeStart = std::chrono::steady_clock::now();
         if (m_port->Write(request, length) != length) {
             m_failure.kind = LinkFailure::WriteFailed;
             m_failure.message =
@@ -160,9 +185,13 @@ bool MeterLink::Exchange(const Byte* request, int length, int count, const Check
                 return false; // no attempt can reach a device that has gone
             continue;
         }
-        const int received =
-            Receive(wanted, reply, sizeof reply, expected, FirstByteWaitMs(length));
+        const int writeMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 std::chrono::steady_clock::now() - writeStart)
+                                                 .count());
+        const int waitMs = FirstByteWaitMs(m_settings.timeoutMs, length, m_settings.baud, writeMs);
+        const int received = Receive(wanted, reply, sizeof reply, expected, waitMs);
         const ReplySearch search = SearchReply(wanted, reply, received);
+        NoteLateAnswers(search, reply, request[0]);
         TraceDropped();
         TraceReply(search, reply, received);
         if (received <= 0)

@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+// How long to wait for a reply to begin after Write returned: the window, counted from the
+// moment the request of requestLength bytes has left the line at `baud` (10 bits a byte), when
+// Write took writeMs.
+int FirstByteWaitMs(int windowMs, int requestLength, unsigned baud, int writeMs);
+
 // One meter on one serial line (or behind a gateway: tcp://, rtu+tcp://), exchanged with as a
 // command-line tool should: every request waits for its complete reply (no fixed sleeps), a missing
 // or damaged reply is retried, and a failure leaves a message that names the device, the port and
@@ -33,6 +38,11 @@ public:
     bool IsNetwork() const { return m_port == &m_network; }
     // Another device address or rate on the same port (scan, read-back after a change).
     bool Reconfigure(int address, unsigned baud);
+    // How long a reply may take to begin once the request has left the line.
+    void SetReplyWindowMs(int ms);
+    // Behind a gateway: the addresses whose answers to an earlier request came in while a
+    // later exchange waited (they were dropped there), since the last call.
+    std::vector<int> TakeLateAnswers();
 
     // Function 3: exactly `count` registers from `start` (0 ... 65535 each).
     bool ReadRegisters(int start, int count, std::vector<int>& out);
@@ -74,7 +84,8 @@ private:
     bool CheckEcho(const Byte* request, const Byte* reply, int received);
     bool ReadBits(int function, int start, int count, std::vector<int>& out);
     LinkFailure ShortReply(int got, int asked, const char* what) const;
-    int FirstByteWaitMs(int requestLength) const;
+    // RTU over TCP: answers of other addresses at the head of a reply, taken off it and noted.
+    void NoteLateAnswers(const ReplySearch& search, const Byte* reply, int address);
 
     LinkSettings m_settings;
     bool OpenNetwork();
@@ -87,4 +98,5 @@ private:
     std::ostream* m_trace = nullptr;
     bool m_settle = false;               // the last request got no valid reply
     std::vector<DroppedBytes> m_dropped; // what the network port dropped in this attempt
+    std::vector<int> m_lateAnswers;
 };

@@ -1,5 +1,6 @@
-// The traffic monitor's log: the cost of one logged frame (decode included), and the memory
-// after 100,000 frames, which must not grow past what the bound of 10,000 lines takes.
+// The traffic monitor's log: the cost of one logged frame (kept raw), of decoding a kept line
+// for the monitor, and the memory after 100,000 frames, which must not grow past what the
+// bound of 10,000 lines takes (the ring's own count of its bytes beside the process's).
 #include "TrafficLog.h"
 
 #include <benchmark/benchmark.h>
@@ -43,6 +44,22 @@ void BM_LogOneFrame(benchmark::State& state)
 }
 BENCHMARK(BM_LogOneFrame);
 
+void BM_FormatOneLine(benchmark::State& state)
+{
+    TrafficLog log;
+    const std::vector<Byte> reply = Reply();
+    for (std::int64_t t = 0; t < 10000; t += 2) {
+        log.AddBlock(t, true, kRequest, sizeof kRequest);
+        log.AddBlock(t + 1, false, reply.data(), static_cast<int>(reply.size()));
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FormatTrafficLine(log.At(i)));
+        i = (i + 1) % log.Size();
+    }
+}
+BENCHMARK(BM_FormatOneLine);
+
 void BM_MemoryAfter100000Frames(benchmark::State& state)
 {
     const std::vector<Byte> reply = Reply();
@@ -60,6 +77,7 @@ void BM_MemoryAfter100000Frames(benchmark::State& state)
                 peak = std::max(peak, t % 1000 == 0 ? ResidentKiB() : 0);
         }
         state.counters["lines_kept"] = static_cast<double>(log.Size());
+        state.counters["ring_bytes"] = static_cast<double>(log.MemoryBytes());
         state.counters["rss_kib_at_20000"] = static_cast<double>(atBound);
         state.counters["rss_kib_peak_to_100000"] = static_cast<double>(peak);
         state.counters["growth_kib"] = static_cast<double>(peak - atBound);

@@ -142,6 +142,10 @@ int NetworkPort::ReadAdu(Byte* buf, int size, int firstWaitMs)
         Byte rtu[kMaxAdu];
         const AduVerdict verdict = TakeAdu(m_in, m_inLen, m_transaction, m_unit, rtu, sizeof rtu);
         if (verdict.kind != AduVerdict::Kind::NeedMore) {
+            if (verdict.kind == AduVerdict::Kind::Dropped && verdict.consumed > kMbapHeader + 1 &&
+                (m_in[0] << 8 | m_in[1]) != m_transaction &&
+                m_lateUnits.size() < static_cast<std::size_t>(kMaxAdu))
+                m_lateUnits.push_back(m_in[6]); // a late answer from this unit, for a scan
             if (verdict.kind != AduVerdict::Kind::Reply)
                 Drop(verdict.consumed, verdict.why, verdict.kind == AduVerdict::Kind::Junk);
             else
@@ -209,6 +213,13 @@ int NetworkPort::ReadStream(Byte* buf, int size, int expected, int firstWaitMs)
             break;
     }
     return got;
+}
+
+std::vector<int> NetworkPort::TakeLateUnits()
+{
+    std::vector<int> units;
+    units.swap(m_lateUnits);
+    return units;
 }
 
 bool IsNetworkName(const std::string& name)

@@ -52,6 +52,10 @@ public:
     std::vector<DroppedBytes> TakeDropped();
 
     void SetReplyTimeoutMs(int ms) { m_replyMs = ms > 0 ? ms : kDefaultReplyMs; }
+    // The units whose answers to an earlier request came in after their own exchange had ended
+    // (Modbus TCP: an ADU of an earlier transaction), since the last call: a gateway that
+    // answers late. The exchange drops such answers; a scan learns from them.
+    std::vector<int> TakeLateUnits();
     int ReplyTimeoutMs() const { return m_replyMs; }
 
     // "192.168.1.50:502" while open, empty otherwise.
@@ -81,6 +85,7 @@ private:
     std::uint16_t m_transaction = 0;
     int m_unit = -1;
     int m_replyMs = kDefaultReplyMs;
+    std::vector<int> m_lateUnits;
     unsigned m_connection = 0;
     bool m_gone = false;
     std::vector<DroppedBytes> m_dropped;

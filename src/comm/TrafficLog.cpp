@@ -4,6 +4,7 @@
 #include "FrameSummary.h"
 #include "LocalTime.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -12,11 +13,15 @@
 #include <filesystem>
 #include <fstream>
 
-TrafficLog::TrafficLog(std::size_t capacity) : m_capacity(capacity > 0 ? capacity : 1) {}
-
-bool TrafficLog::AddBlock(std::int64_t timeMs, bool sent, const Byte* data, int len)
+TrafficLog::TrafficLog(std::size_t capacity, std::size_t byteBudget)
+    : m_capacity(capacity > 0 ? capacity : 1), m_byteBudget(byteBudget > 0 ? byteBudget : 1)
 {
-    return Add(MakeBlockLine(timeMs, sent, data, len));
+}
+
+std::size_t TrafficLog::AddBlock(std::int64_t timeMs, bool sent, const Byte* data, int len)
+{
+    const auto kind = sent ? TrafficLine::Kind::Sent : TrafficLine::Kind::Received;
+    return Add(timeMs, kind, false, data, data != nullptr && len > 0 ? len : 0);
 }
 
 TrafficLine MakeBlockLine(std::int64_t timeMs, bool sent, const Byte* data, int len)
@@ -32,45 +37,105 @@ TrafficLine MakeBlockLine(std::int64_t timeMs, bool sent, const Byte* data, int 
     return line;
 }
 
-bool TrafficLog::AddSilence(std::int64_t timeMs)
+std::size_t TrafficLog::AddSilence(std::int64_t timeMs)
 {
-    TrafficLine line;
-    line.timeMs = timeMs;
-    line.kind = TrafficLine::Kind::Silence;
-    line.bad = true;
-    line.summary = "no reply";
-    return Add(std::move(line));
+    return Add(timeMs, TrafficLine::Kind::Silence, true, nullptr, 0);
 }
 
-bool TrafficLog::AddNote(std::int64_t timeMs, std::string text, bool bad)
+std::size_t TrafficLog::AddNote(std::int64_t timeMs, const std::string& text, bool bad)
 {
-    TrafficLine line;
-    line.timeMs = timeMs;
-    line.kind = TrafficLine::Kind::Note;
-    line.bad = bad;
-    line.summary = std::move(text);
-    return Add(std::move(line));
+    return Add(timeMs, TrafficLine::Kind::Note, bad, reinterpret_cast<const Byte*>(text.data()),
+               text.size());
 }
 
-bool TrafficLog::Add(TrafficLine line)
+std::size_t TrafficLog::LineBytes(std::size_t bytes) const
 {
-    const bool drop = Full();
-    if (drop)
+    return std::min({bytes, kMaxLineBytes, m_byteBudget});
+}
+
+std::size_t TrafficLog::DropsFor(std::size_t bytes) const
+{
+    bytes = LineBytes(bytes);
+    std::size_t drops = m_entries.size() >= m_capacity ? m_entries.size() - m_capacity + 1 : 0;
+    std::size_t kept = m_bytes.size();
+    for (std::size_t i = 0; i < drops; ++i)
+        kept -= m_entries[i].length;
+    while (drops < m_entries.size() && kept + bytes > m_byteBudget)
+        kept -= m_entries[drops++].length;
+    return drops;
+}
+
+std::size_t TrafficLog::Add(std::int64_t timeMs, TrafficLine::Kind kind, bool bad, const Byte* data,
+                            std::size_t len)
+{
+    len = LineBytes(len);
+    const std::size_t drops = DropsFor(len);
+    for (std::size_t i = 0; i < drops; ++i)
         DropOldest();
-    m_lines.push_back(std::move(line));
-    return drop;
+    Entry entry{};
+    entry.timeMs = timeMs;
+    entry.start = m_firstByte + static_cast<std::uint32_t>(m_bytes.size());
+    entry.length = static_cast<std::uint16_t>(len);
+    entry.kind = kind;
+    entry.bad = bad;
+    m_entries.push_back(entry);
+    if (len > 0)
+        m_bytes.insert(m_bytes.end(), data, data + len);
+    return drops;
+}
+
+TrafficLine TrafficLog::At(std::size_t i) const
+{
+    const Entry& entry = m_entries[i];
+    const auto first = m_bytes.begin() + static_cast<std::ptrdiff_t>(entry.start - m_firstByte);
+    TrafficLine line;
+    line.timeMs = entry.timeMs;
+    line.kind = entry.kind;
+    line.bad = entry.bad;
+    switch (entry.kind) {
+    case TrafficLine::Kind::Sent:
+    case TrafficLine::Kind::Received: {
+        line.bytes.assign(first, first + entry.length);
+        FrameSummary summary =
+            DescribeFrames(line.bytes.data(), static_cast<int>(line.bytes.size()),
+                           entry.kind == TrafficLine::Kind::Sent);
+        line.summary = std::move(summary.text);
+        line.bad = summary.bad;
+        break;
+    }
+    case TrafficLine::Kind::Silence:
+        line.summary = "no reply";
+        break;
+    case TrafficLine::Kind::Note:
+        line.summary.assign(first, first + entry.length);
+        break;
+    }
+    return line;
 }
 
 void TrafficLog::DropOldest()
 {
-    if (!m_lines.empty())
-        m_lines.pop_front();
+    if (m_entries.empty())
+        return;
+    const std::uint16_t length = m_entries.front().length;
+    m_entries.pop_front();
+    m_bytes.erase(m_bytes.begin(), m_bytes.begin() + length);
+    m_firstByte += length;
+    ++m_dropped;
 }
 
 void TrafficLog::Clear()
 {
     // Give the memory back too: a cleared monitor holds nothing.
-    std::deque<TrafficLine>().swap(m_lines);
+    m_dropped += m_entries.size();
+    m_firstByte += static_cast<std::uint32_t>(m_bytes.size());
+    std::deque<Entry>().swap(m_entries);
+    std::deque<Byte>().swap(m_bytes);
+}
+
+std::size_t TrafficLog::MemoryBytes() const
+{
+    return m_entries.size() * sizeof(Entry) + m_bytes.size();
 }
 
 std::int64_t WallClockMs()

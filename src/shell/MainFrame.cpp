@@ -7,6 +7,7 @@
 #include "StatusPaneText.h"
 #include "TrafficDock.h"
 #include "WindowFit.h"
+#include "TrafficModel.h"
 #include "comm/CommGlobals.h"
 #include "comm/CommSetDlg.h"
 #include "comm/ConnectionTexts.h"
@@ -243,9 +244,11 @@ void CMainFrame::CreateItemWindow()
 
     m_outBar = new CGfxOutBarCtrl(m_itemBar);
     std::vector<QIcon> large, small;
+    // One icon for both lists: each read of an icon file parses it again.
     for (const QString& file : NavigationIconFiles()) {
-        large.emplace_back(file);
-        small.emplace_back(file);
+        const QIcon icon(file);
+        large.push_back(icon);
+        small.push_back(icon);
     }
     m_outBar->SetImageLists(std::move(large), std::move(small));
     m_outBar->SetAnimationPeriod(200);
@@ -285,19 +288,17 @@ void CMainFrame::CreateGoMenu()
     m_outBar->SetSelFolder(open);
 }
 
-// The keeper of the link hears every exchange; the traffic monitor (hidden at first) shows the
-// line; the counter pane and the forms' stale look follow the keeper.
+// The keeper of the link hears every exchange; the traffic model keeps the line from the start,
+// the monitor (made when first shown) shows it; the counter pane and the forms' stale look
+// follow the keeper.
 void CMainFrame::CreateLinkHealth()
 {
     m_keeper = new CLinkKeeper(this);
-    m_traffic = new CTrafficDock(m_keeper, this);
-    addDockWidget(Qt::BottomDockWidgetArea, m_traffic, Qt::Vertical);
-    ScrollDockContents(m_traffic);
-    m_traffic->hide();
-    QAction* trafficAct = m_traffic->toggleViewAction();
-    trafficAct->setText(QStringLiteral("Traffic(&R)"));
-    trafficAct->setStatusTip(QStringLiteral("Show or hide the traffic monitor"));
-    m_viewMenu->addAction(trafficAct);
+    m_trafficModel = new CTrafficModel(this);
+    m_trafficModel->Capture(m_keeper);
+    m_trafficAct = AddDockAction(QStringLiteral("Traffic(&R)"),
+                                 QStringLiteral("Show or hide the traffic monitor"),
+                                 [this] { return TrafficDock(); });
 
     const auto showCounters = [this] { ShowCounters(g_LinkHealth.Counters()); };
     connect(m_keeper, &CLinkKeeper::countersChanged, this, showCounters);
@@ -306,6 +307,67 @@ void CMainFrame::CreateLinkHealth()
     connect(m_keeper, &CLinkKeeper::restored, this, &CMainFrame::OnLinkRestored);
     connect(m_keeper, &CLinkKeeper::stale, this, &CMainFrame::OnLinkStale);
     connect(m_keeper, &CLinkKeeper::fresh, this, &CMainFrame::OnLinkFresh);
+}
+
+// A checkable View menu entry for a dock that does not exist yet: checked, it makes the dock.
+QAction* CMainFrame::AddDockAction(const QString& text, const QString& tip,
+                                   const std::function<QDockWidget*()>& dock)
+{
+    QAction* action = m_viewMenu->addAction(text);
+    action->setCheckable(true);
+    action->setStatusTip(tip);
+    connect(action, &QAction::triggered, this,
+            [dock](bool checked) { dock()->setVisible(checked); });
+    return action;
+}
+
+// Docks a new dock, hidden, its menu entry following whether it is shown.
+void CMainFrame::AddDock(QDockWidget* dock, Qt::DockWidgetArea area, QAction* action)
+{
+    // Under the view, the trend and the traffic monitor stack: each keeps the view's width.
+    addDockWidget(area, dock, Qt::Vertical);
+    ScrollDockContents(dock);
+    dock->hide();
+    connect(dock->toggleViewAction(), &QAction::toggled, action, &QAction::setChecked);
+}
+
+CTrafficDock* CMainFrame::TrafficDock()
+{
+    if (!m_traffic) {
+        m_traffic = new CTrafficDock(m_trafficModel, m_keeper, this);
+        AddDock(m_traffic, Qt::BottomDockWidgetArea, m_trafficAct);
+    }
+    return m_traffic;
+}
+
+CPhasorDock* CMainFrame::PhasorDock()
+{
+    if (!m_phasorDock) {
+        m_phasorDock = new CPhasorDock(this);
+        // The phasors open beside the view at a third of the window at most, leaving the view
+        // and the docks under it their width.
+        connect(m_phasorDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+            if (visible && m_phasorDock->width() > width() / 3)
+                resizeDocks({m_phasorDock}, {width() / 3}, Qt::Horizontal);
+        });
+        AddDock(m_phasorDock, Qt::RightDockWidgetArea, m_phasorAct);
+        m_phasorDock->SetLive(m_feed->IsLive());
+        connect(m_feed, &CMeasureFeed::reading, m_phasorDock, &CPhasorDock::OnReading);
+        connect(m_feed, &CMeasureFeed::liveChanged, m_phasorDock, &CPhasorDock::SetLive);
+    }
+    return m_phasorDock;
+}
+
+CTrendDock* CMainFrame::TrendDock()
+{
+    if (!m_trendDock) {
+        m_trendDock = new CTrendDock(this);
+        AddDock(m_trendDock, Qt::BottomDockWidgetArea, m_trendAct);
+        m_trendDock->SetLive(m_feed->IsLive());
+        connect(m_feed, &CMeasureFeed::reading, m_trendDock, &CTrendDock::OnReading);
+        connect(m_feed, &CMeasureFeed::liveChanged, m_trendDock, &CTrendDock::SetLive);
+    }
+    return m_trendDock;
 }
 
 void CMainFrame::OnLinkLost()
@@ -345,11 +407,6 @@ void CMainFrame::OnLinkFresh()
         m_form->SetStale(false);
 }
 
-QAction* CMainFrame::TrafficAction() const
-{
-    return m_traffic->toggleViewAction();
-}
-
 void CMainFrame::ShowCounters(const LinkCounters& counters)
 {
     m_countersPane->setText(QString::fromStdString(FormatCompactCounterPane(counters)));
@@ -366,27 +423,9 @@ QString CMainFrame::CountersText() const
 void CMainFrame::CreateDocks()
 {
     m_feed = new CMeasureFeed(this);
-    m_phasorDock = new CPhasorDock(this);
-    m_trendDock = new CTrendDock(this);
-    addDockWidget(Qt::RightDockWidgetArea, m_phasorDock);
-    // Under the view, the trend and the traffic monitor stack: each keeps the view's width.
-    addDockWidget(Qt::BottomDockWidgetArea, m_trendDock, Qt::Vertical);
-    for (QDockWidget* dock :
-         {static_cast<QDockWidget*>(m_phasorDock), static_cast<QDockWidget*>(m_trendDock)}) {
-        ScrollDockContents(dock);
-        dock->hide();
-        m_viewMenu->addAction(dock->toggleViewAction());
-    }
-    // The phasors open beside the view at a third of the window at most, leaving the view and
-    // the docks under it their width.
-    connect(m_phasorDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-        if (visible && m_phasorDock->width() > width() / 3)
-            resizeDocks({m_phasorDock}, {width() / 3}, Qt::Horizontal);
-    });
-    connect(m_feed, &CMeasureFeed::reading, m_phasorDock, &CPhasorDock::OnReading);
-    connect(m_feed, &CMeasureFeed::reading, m_trendDock, &CTrendDock::OnReading);
-    connect(m_feed, &CMeasureFeed::liveChanged, m_phasorDock, &CPhasorDock::SetLive);
-    connect(m_feed, &CMeasureFeed::liveChanged, m_trendDock, &CTrendDock::SetLive);
+    m_phasorAct =
+        AddDockAction(QStringLiteral("Phasors"), QString(), [this] { return PhasorDock(); });
+    m_trendAct = AddDockAction(QStringLiteral("Trend"), QString(), [this] { return TrendDock(); });
 
     m_viewMenu->addSeparator();
     m_exportAct = m_viewMenu->addAction(QStringLiteral("Export view as CSV..."));
@@ -599,8 +638,8 @@ QMenu* CMainFrame::createPopupMenu()
     menu->addAction(m_statusAct);
     menu->addAction(m_itemAct);
     menu->addAction(TrafficAction());
-    menu->addAction(m_phasorDock->toggleViewAction());
-    menu->addAction(m_trendDock->toggleViewAction());
+    menu->addAction(m_phasorAct);
+    menu->addAction(m_trendAct);
     return menu;
 }
 

@@ -17,6 +17,8 @@ class CTrendDock;
 class CGfxOutBarCtrl;
 class CLinkKeeper;
 class CTrafficDock;
+class CTrafficModel;
+class QDockWidget;
 class CSizingControlBar;
 class QAction;
 class QLabel;
@@ -65,9 +67,11 @@ public:
     QAction* StopAction() const { return m_stopAct; }
     QAction* ItemWindowAction() const { return m_itemAct; }
     QMenu* GoMenu() const { return m_goMenu; }
-    // Link health: the traffic monitor, the counter pane, the keeper of a lost link.
-    CTrafficDock* TrafficDock() const { return m_traffic; }
-    QAction* TrafficAction() const;
+    // Link health: the traffic monitor, the counter pane, the keeper of a lost link. The docks
+    // are made when first shown (or asked for); their View menu entries exist from the start.
+    CTrafficDock* TrafficDock();
+    CTrafficModel* TrafficModel() const { return m_trafficModel; }
+    QAction* TrafficAction() const { return m_trafficAct; }
     CLinkKeeper* LinkKeeper() const { return m_keeper; }
     QString CountersText() const; // the counter pane
     void ShowCounters(const LinkCounters& counters);
@@ -75,8 +79,10 @@ public:
     // The docks fed by the real-time view, and export of the current view.
     // Bare numbers with the units in the headers, or (asShown) the view's texts.
     void OnExportView(bool asShown = false);
-    CPhasorDock* PhasorDock() const { return m_phasorDock; }
-    CTrendDock* TrendDock() const { return m_trendDock; }
+    CPhasorDock* PhasorDock();
+    CTrendDock* TrendDock();
+    QAction* PhasorAction() const { return m_phasorAct; }
+    QAction* TrendAction() const { return m_trendAct; }
     QAction* ExportAction() const { return m_exportAct; }
 
 private:
@@ -93,6 +99,9 @@ private:
     void OnLinkStale();
     void OnLinkFresh();
     void CreateDocks();
+    QAction* AddDockAction(const QString& text, const QString& tip,
+                           const std::function<QDockWidget*()>& dock);
+    void AddDock(QDockWidget* dock, Qt::DockWidgetArea area, QAction* action);
     void SetConnectionText(const QString& text);
     void SwitchForm(int layoutId);
     void UpdateCommandState();
@@ -122,7 +131,9 @@ private:
     QString m_connDescription; // "port 9600bps " of the connection made
     QLabel* m_countersPane = nullptr;
     CLinkKeeper* m_keeper = nullptr;
+    CTrafficModel* m_trafficModel = nullptr;
     CTrafficDock* m_traffic = nullptr;
+    QAction* m_trafficAct = nullptr;
     CSizingControlBar* m_itemBar = nullptr;
     CGfxOutBarCtrl* m_outBar = nullptr;
     std::array<CAutoHideBar*, 4> m_sideBars{};
@@ -133,6 +144,8 @@ private:
     CMeasureFeed* m_feed = nullptr;
     CPhasorDock* m_phasorDock = nullptr;
     CTrendDock* m_trendDock = nullptr;
+    QAction* m_phasorAct = nullptr;
+    QAction* m_trendAct = nullptr;
     QAction* m_exportAct = nullptr;
     QAction* m_exportShownAct = nullptr;
 };

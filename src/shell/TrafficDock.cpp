@@ -19,52 +19,23 @@
 
 #include <algorithm>
 
-CTrafficDock::CTrafficDock(CLinkKeeper* keeper, QWidget* parent)
-    : QDockWidget(QStringLiteral("Traffic"), parent), m_keeper(keeper)
+CTrafficDock::CTrafficDock(CTrafficModel* model, CLinkKeeper* keeper, QWidget* parent)
+    : QDockWidget(QStringLiteral("Traffic"), parent), m_model(model)
 {
     setObjectName(QStringLiteral("TrafficMonitor"));
-    m_model = new CTrafficModel(this);
     setWidget(BuildContents());
-
-    // Serial or network, whichever the operator connects through.
-    const CommPort::Observer observer = [this](CommPort::Direction direction, const Byte* data,
-                                               int len) {
-        if (Capturing())
-            m_model->AddBlock(direction == CommPort::Direction::Written, data, len);
-    };
-    g_SerialPort.SetObserver(observer);
-    g_NetworkPort.SetObserver(observer);
-    // The exchange's words on frames it skipped and bytes it discarded.
-    g_LinkHealth.SetNoteListener([this](const std::string& text) {
-        if (Capturing())
-            m_model->AddNote(QString::fromStdString(text), true);
-    });
-    connect(m_keeper, &CLinkKeeper::countersChanged, this, &CTrafficDock::UpdateCounters);
-    connect(m_keeper, &CLinkKeeper::silence, this, [this] {
-        if (Capturing())
-            m_model->AddSilence();
-    });
-    connect(m_keeper, &CLinkKeeper::lost, this, [this] {
-        if (Capturing())
-            m_model->AddNote(QStringLiteral("Connection lost: reconnecting to ") +
-                                 QString::fromStdString(m_keeper->Port()),
-                             true);
-    });
-    connect(m_keeper, &CLinkKeeper::restored, this, [this] {
-        if (Capturing())
-            m_model->AddNote(QStringLiteral("Connection back on ") +
-                                 QString::fromStdString(m_keeper->Port()),
-                             false);
+    m_pause->setChecked(m_model->IsPaused());
+    // Hidden, the dock only notes that its counters are behind.
+    connect(keeper, &CLinkKeeper::countersChanged, this, [this] {
+        if (isVisible())
+            UpdateCounters();
+        else
+            m_countersBehind = true;
     });
     UpdateCounters();
 }
 
-CTrafficDock::~CTrafficDock()
-{
-    g_SerialPort.SetObserver({});
-    g_NetworkPort.SetObserver({});
-    g_LinkHealth.SetNoteListener({});
-}
+CTrafficDock::~CTrafficDock() = default;
 
 QWidget* CTrafficDock::BuildContents()
 {
@@ -136,19 +107,17 @@ QWidget* CTrafficDock::BuildContents()
             m_view->scrollToBottom();
     });
     connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible && m_countersBehind)
+            UpdateCounters();
         if (visible && m_follow)
             QMetaObject::invokeMethod(m_view, &QTableView::scrollToBottom, Qt::QueuedConnection);
     });
     return contents;
 }
 
-bool CTrafficDock::Capturing() const
-{
-    return !m_pause->isChecked();
-}
-
 void CTrafficDock::OnPause(bool paused)
 {
+    m_model->SetPaused(paused);
     m_pause->setText(paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
 }
 
@@ -209,5 +178,6 @@ void CTrafficDock::OnSave()
 
 void CTrafficDock::UpdateCounters()
 {
+    m_countersBehind = false;
     m_counters->setText(QString::fromStdString(FormatCounterDetail(g_LinkHealth.Counters())));
 }

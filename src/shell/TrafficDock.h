@@ -15,7 +15,8 @@ class CTrafficDock : public QDockWidget
 {
     Q_OBJECT
 public:
-    CTrafficDock(CLinkKeeper* keeper, QWidget* parent);
+    // Shows `model`, which captures the lines whether the dock is there or not.
+    CTrafficDock(CTrafficModel* model, CLinkKeeper* keeper, QWidget* parent);
     ~CTrafficDock() override;
 
     CTrafficModel* Model() const { return m_model; }
@@ -37,16 +38,15 @@ private:
     QWidget* BuildContents();
     // A narrow view gives the bytes column up before the summary's share.
     void FitColumns();
-    bool Capturing() const;
 
-    CLinkKeeper* m_keeper;
-    CTrafficModel* m_model = nullptr;
+    CTrafficModel* m_model; // the frame's
     QTableView* m_view = nullptr;
     QLabel* m_counters = nullptr;
     QPushButton* m_pause = nullptr;
     QPushButton* m_clear = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_reset = nullptr;
+    bool m_countersBehind = false;
     bool m_follow = true; // the view shows the newest line: keep it there
     int m_bytesWidth = 0; // the bytes column's width when there is room
 };

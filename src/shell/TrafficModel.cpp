@@ -1,5 +1,8 @@
 #include "TrafficModel.h"
 
+#include "LinkKeeper.h"
+#include "comm/CommGlobals.h"
+
 #include <QColor>
 
 CTrafficModel::CTrafficModel(QObject* parent, std::size_t capacity)
@@ -7,11 +10,54 @@ CTrafficModel::CTrafficModel(QObject* parent, std::size_t capacity)
 {
 }
 
-template <typename Add> void CTrafficModel::Append(Add add)
+CTrafficModel::~CTrafficModel()
 {
-    if (m_log.Full()) {
-        beginRemoveRows({}, 0, 0);
-        m_log.DropOldest();
+    if (m_capturing) {
+        g_SerialPort.SetObserver({});
+        g_NetworkPort.SetObserver({});
+        g_LinkHealth.SetNoteListener({});
+    }
+}
+
+void CTrafficModel::Capture(CLinkKeeper* keeper)
+{
+    // Serial or network, whichever the operator connects through.
+    const CommPort::Observer observer = [this](CommPort::Direction direction, const Byte* data,
+                                               int len) {
+        if (!m_paused)
+            AddBlock(direction == CommPort::Direction::Written, data, len);
+    };
+    g_SerialPort.SetObserver(observer);
+    g_NetworkPort.SetObserver(observer);
+    // The exchange's words on frames it skipped and bytes it discarded.
+    g_LinkHealth.SetNoteListener([this](const std::string& text) {
+        if (!m_paused)
+            AddNote(QString::fromStdString(text), true);
+    });
+    m_capturing = true;
+    connect(keeper, &CLinkKeeper::silence, this, [this] {
+        if (!m_paused)
+            AddSilence();
+    });
+    connect(keeper, &CLinkKeeper::lost, this, [this, keeper] {
+        if (!m_paused)
+            AddNote(QStringLiteral("Connection lost: reconnecting to ") +
+                        QString::fromStdString(keeper->Port()),
+                    true);
+    });
+    connect(keeper, &CLinkKeeper::restored, this, [this, keeper] {
+        if (!m_paused)
+            AddNote(QStringLiteral("Connection back on ") + QString::fromStdString(keeper->Port()),
+                    false);
+    });
+}
+
+template <typename Add> void CTrafficModel::Append(std::size_t bytes, Add add)
+{
+    if (const std::size_t drops = m_log.DropsFor(bytes)) {
+        beginRemoveRows({}, 0, static_cast<int>(drops) - 1);
+        for (std::size_t i = 0; i < drops; ++i)
+            m_log.DropOldest();
         endRemoveRows();
     }
     const int row = static_cast<int>(m_log.Size());
@@ -22,17 +68,19 @@ template <typename Add> void CTrafficModel::Append(Add add)
 
 void CTrafficModel::AddBlock(bool sent, const Byte* data, int len)
 {
-    Append([&] { m_log.AddBlock(WallClockMs(), sent, data, len); });
+    Append(len > 0 ? static_cast<std::size_t>(len) : 0,
+           [&] { m_log.AddBlock(WallClockMs(), sent, data, len); });
 }
 
 void CTrafficModel::AddSilence()
 {
-    Append([&] { m_log.AddSilence(WallClockMs()); });
+    Append(0, [&] { m_log.AddSilence(WallClockMs()); });
 }
 
 void CTrafficModel::AddNote(const QString& text, bool bad)
 {
-    Append([&] { m_log.AddNote(WallClockMs(), text.toStdString(), bad); });
+    const std::string utf8 = text.toStdString();
+    Append(utf8.size(), [&] { m_log.AddNote(WallClockMs(), utf8, bad); });
 }
 
 void CTrafficModel::Clear()
@@ -52,28 +100,32 @@ int CTrafficModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+const CTrafficModel::RowTexts& CTrafficModel::TextsOf(int row) const
+{
+    const auto i = static_cast<std::size_t>(row);
+    if (m_row.serial == m_log.SerialAt(i))
+        return m_row;
+    const TrafficLine line = m_log.At(i);
+    m_row.serial = m_log.SerialAt(i);
+    m_row.bad = line.bad;
+    m_row.texts[TimeColumn] = QString::fromStdString(FormatTrafficTime(line.timeMs));
+    m_row.texts[DirectionColumn] = QString::fromLatin1(TrafficDirection(line.kind));
+    m_row.texts[BytesColumn] =
+        QString::fromStdString(HexBytes(line.bytes.data(), static_cast<int>(line.bytes.size())));
+    m_row.texts[SummaryColumn] = QString::fromStdString(line.summary);
+    return m_row;
+}
+
 QVariant CTrafficModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount)
         return {};
-    const TrafficLine& line = m_log.At(static_cast<std::size_t>(index.row()));
+    if (role != Qt::ForegroundRole && role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return {};
+    const RowTexts& row = TextsOf(index.row());
     if (role == Qt::ForegroundRole)
-        return line.bad ? QVariant(QColor(Qt::red)) : QVariant();
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
-        return {};
-    switch (index.column()) {
-    case TimeColumn:
-        return QString::fromStdString(FormatTrafficTime(line.timeMs));
-    case DirectionColumn:
-        return QString::fromLatin1(TrafficDirection(line.kind));
-    case BytesColumn:
-        return QString::fromStdString(
-            HexBytes(line.bytes.data(), static_cast<int>(line.bytes.size())));
-    case SummaryColumn:
-        return QString::fromStdString(line.summary);
-    default:
-        return {};
-    }
+        return row.bad ? QVariant(QColor(Qt::red)) : QVariant();
+    return row.texts[static_cast<std::size_t>(index.column())];
 }
 
 QVariant CTrafficModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -65,5 +65,4 @@ void CAlarmForm::OnTimer1()
     if (m_poll.ReceiveReply(m_regs.data(), static_cast<int>(m_regs.size()), kReplyBuffer))
         ShowStatus(m_regs);
     m_poll.SendReadRegs(kAlarmBlock.start, kAlarmBlock.count);
-    m_grid->Redraw();
 }

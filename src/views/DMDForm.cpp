@@ -58,7 +58,6 @@ void CDMDForm::OnTimer1()
 {
     if (m_poll.ReceiveReply(m_regs.data(), static_cast<int>(m_regs.size()), kReplyBuffer))
         ShowRegisters(m_regs);
-    m_grid->Redraw();
     m_poll.SendReadRegs(kDemandBlock.start, kDemandBlock.count);
 }
 

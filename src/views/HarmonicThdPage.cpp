@@ -40,5 +40,4 @@ void CHarmonicThdPage::OnTimer1()
             m_grid->SetCellText(cell.row, cell.col, QString::fromStdString(cell.text));
     }
     m_poll.SendReadRegs(kThdBlock.start, kThdBlock.count);
-    m_grid->Redraw();
 }

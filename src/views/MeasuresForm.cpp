@@ -40,7 +40,6 @@ void CMeasuresForm::OnTimer1()
         m_poll.ReceiveReply(m_regs.data(), static_cast<int>(m_regs.size()), kReplyBuffer);
     if (good)
         ShowRegisters(m_regs);
-    m_grid->Redraw();
     if (good)
         emit readingDecoded(m_regs);
     m_poll.SendReadRegs(kMeasureBlock.start, kMeasureBlock.count);

@@ -68,6 +68,7 @@ CPhasorDock::CPhasorDock(QWidget* parent) : QDockWidget(QStringLiteral("Phasors"
 
 void CPhasorDock::Recompute()
 {
+    m_behind = false;
     if (!m_hasReading)
         return;
     const Wiring wiring =
@@ -87,7 +88,18 @@ void CPhasorDock::OnReading(const MeasureRegisters& regs)
     m_diagram->setEnabled(true);
     m_hints->setEnabled(true);
     m_status->hide();
-    Recompute();
+    // Hidden, the dock keeps the reading and draws it when shown.
+    if (isVisible())
+        Recompute();
+    else
+        m_behind = true;
+}
+
+void CPhasorDock::showEvent(QShowEvent* event)
+{
+    QDockWidget::showEvent(event);
+    if (m_behind)
+        Recompute();
 }
 
 // Live, the picture stays grey until the first reading of the new view comes in.

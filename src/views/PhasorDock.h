@@ -33,6 +33,9 @@ public:
     QComboBox* WiringBox() const { return m_wiring; }
     QWidget* Picture() const { return m_picture; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Recompute();
 
@@ -44,4 +47,5 @@ private:
     QPushButton* m_save = nullptr;
     MeasureRegisters m_regs{};
     bool m_hasReading = false;
+    bool m_behind = false; // a reading came in while hidden
 };

@@ -46,7 +46,6 @@ void CTimeEForm::OnTimer1()
 {
     if (m_poll.ReceiveReply(m_regs.data(), static_cast<int>(m_regs.size()), kReplyBuffer))
         ShowRegisters(m_regs);
-    m_grid->Redraw();
     m_poll.SendReadRegs(kEnergyBlock.start, kEnergyBlock.count);
 }
 

@@ -143,6 +143,11 @@ void CTrendPlot::Fill(QCPGraph* graph, int quantity, int columns, std::pair<doub
 
 void CTrendPlot::Redraw()
 {
+    if (!isVisible()) {
+        m_behind = true;
+        return;
+    }
+    m_behind = false;
     const int columns = Columns();
     std::map<QCPAxis*, std::pair<double, double>> ranges;
     for (std::size_t i = 0; i < m_graphs.size(); ++i) {
@@ -209,6 +214,13 @@ bool CTrendPlot::eventFilter(QObject* watched, QEvent* event)
             QMetaObject::invokeMethod(this, &CTrendPlot::Redraw, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void CTrendPlot::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_behind)
+        Redraw();
 }
 
 void CTrendPlot::MouseMoved(QPointF pos)

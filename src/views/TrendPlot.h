@@ -30,7 +30,8 @@ public:
     void SetWindow(std::int64_t fromMs, std::int64_t toMs);
     std::int64_t WindowFrom() const { return m_from; }
     std::int64_t WindowTo() const { return m_to; }
-    // Hands the window's columns to the graphs and asks for a repaint.
+    // Hands the window's columns to the graphs and asks for a repaint; hidden, the plot only
+    // notes that it is behind and catches up when shown.
     void Redraw();
     // Paints the plot now, not when the event loop gets to it.
     void ReplotNow();
@@ -47,6 +48,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QCPAxis* AxisFor(int quantity);
@@ -63,4 +65,5 @@ private:
     QCPItemStraightLine* m_cursor = nullptr;
     std::int64_t m_from = 0;
     std::int64_t m_to = 1;
+    bool m_behind = false;
 };

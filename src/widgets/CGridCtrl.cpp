@@ -328,7 +328,15 @@ bool CGridCtrl::SetCellType(int row, int col, GridCellType type)
 
 bool CGridCtrl::SetCellText(int row, int col, const QString& text)
 {
-    return ChangeCell(row, col, [&](CGridCellBase& cell) { cell.SetText(text); });
+    CGridCellBase* cell = GetCell(row, col);
+    if (!cell)
+        return false;
+    // The same text again paints nothing; a new one repaints its cell only.
+    if (cell->GetText() != text) {
+        cell->SetText(text);
+        update(GetCellRect(row, col));
+    }
+    return true;
 }
 
 QString CGridCtrl::GetCellText(int row, int col) const
@@ -514,7 +522,9 @@ QSize CGridCtrl::minimumSizeHint() const
 void CGridCtrl::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    PaintGrid(*this, painter, event->rect(), m_lineBuffer);
+    // Cells changed here and there: paint each changed part, not the rectangle around them all.
+    for (const QRect& dirty : event->region())
+        PaintGrid(*this, painter, dirty, m_lineBuffer);
     painter.setClipping(false);
     painter.fillRect(m_scrollBars->Corner(), kHeaderFace);
 }

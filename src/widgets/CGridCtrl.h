@@ -193,7 +193,7 @@ private:
         if (!cell)
             return false;
         change(*cell);
-        update();
+        update(GetCellRect(row, col)); // a cell's look is its own: the others stay
         return true;
     }
     void GeometryChanged();

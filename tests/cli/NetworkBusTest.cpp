@@ -3,6 +3,7 @@
 
 #include "ChildProcess.h"
 #include "Commands.h"
+#include "MeterLink.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -105,14 +106,45 @@ TEST_P(NetworkBusTest, ScanFindsEveryMeterBehindTheGatewayAndAsksEachAddressOnce
             EXPECT_FALSE(device.contains("baud")) << "the line's rate is the gateway's";
         }
         EXPECT_EQ(found, c.found);
+        // Then the first meter found once more: its answer says the gateway is free again.
         std::vector<int> all(static_cast<std::size_t>(std::stoi(c.to)));
         for (std::size_t k = 0; k < all.size(); ++k)
             all[k] = static_cast<int>(k) + 1;
+        all.push_back(c.found.front());
         EXPECT_EQ(Asked(all.size()), all);
 
         const CliResult text =
             RunCommand({"--port", port, "scan", "--from", "1", "--to", "1", "--window", "1000"});
         EXPECT_EQ(text.out, "device 1\n");
+    }
+}
+
+// A gateway that gives a silent address longer than the scan's window holds the next request
+// back, so that meter's answer comes in after its own window. With its default window the
+// scan still finds every meter, and the gateway is free for the next command: a short read
+// right after the scan is answered.
+TEST_P(NetworkBusTest, ScanWaitsOutAGatewayThatAnswersLate)
+{
+    const std::string port = StartSim({"--addr", "1,3,4,7", "--gateway-timeout", "900"});
+    ASSERT_FALSE(port.empty()) << m_sim->Err();
+    const struct
+    {
+        const char* to;
+        std::vector<int> found;
+    } cases[] = {{"8", {1, 3, 4, 7}}, {"2", {1}}}; // the second ends on a silent address
+    const std::vector<std::string> quickRead = {
+        "--port", port, "--addr", "1", "--timeout", "300", "--retries", "0", "read", "measure"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("scan 1-") + c.to);
+        const CliResult scan = RunCommand({"--port", port, "--json", "scan", "--to", c.to});
+        ASSERT_EQ(scan.code, 0) << scan.err;
+        std::vector<int> found;
+        const nlohmann::json document = nlohmann::json::parse(scan.out);
+        for (const auto& device : document["devices"])
+            found.push_back(device["address"]);
+        EXPECT_EQ(found, c.found);
+        const CliResult read = RunCommand(quickRead);
+        EXPECT_EQ(read.code, 0) << read.err;
     }
 }
 
@@ -217,6 +249,27 @@ TEST(ScanWindowTest, FittedToThePortUnlessGiven)
         EXPECT_EQ(ScanWindowMs(options, scan), c.expected)
             << c.port << " --timeout " << c.timeoutMs << " --window " << c.windowMs;
     }
+}
+
+// The window runs from the moment the request has left the line: a write that waited for the
+// line (a real port) has used up the request's wire time; one that returned at once (a
+// pseudo-terminal) has not. At 9600 baud the 8-byte request takes 8.3 ms.
+TEST(ScanWindowTest, StartsWhenTheRequestHasLeftTheLine)
+{
+    const struct
+    {
+        int windowMs, length;
+        unsigned baud;
+        int writeMs, expected;
+    } cases[] = {
+        {35, 8, 9600, 0, 44}, {35, 8, 9600, 9, 35}, {35, 8, 9600, 30, 35},
+        {35, 8, 9600, 5, 39}, {35, 8, 2400, 0, 69}, {300, 8, 9600, 0, 309},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FirstByteWaitMs(c.windowMs, c.length, c.baud, c.writeMs), c.expected)
+            << c.length << " bytes at " << c.baud << ", write took " << c.writeMs << " ms";
+    // The whole range at 9600 baud with the default window: 247 silent addresses.
+    EXPECT_LE(247 * FirstByteWaitMs(kScanWindowMs, 8, 9600, 0), 12000);
 }
 
 TEST(ScanWindowTest, SeveralRatesBehindAGatewayAreRefusedBeforeConnecting)

@@ -167,6 +167,102 @@ TEST(TrafficLog, KeepsTheNewestLinesOnly)
     EXPECT_EQ(log.Size(), 0u);
 }
 
+// The log keeps raw frames and decodes a line when asked: each line reads exactly as the line
+// made from the same bytes at once, also after the ring has wrapped many times over.
+TEST(TrafficLog, LinesReadAsTheFramesMadeThemAfterWrapping)
+{
+    const Frame request = Sealed(Hex("01 03 00 00 00 33"));
+    const Frame reply = Sealed(Hex("01 03 04 00 01 00 02"));
+    Frame damaged = reply;
+    damaged.back() ^= 0xFF;
+    const Frame exception = Sealed(Hex("01 83 02"));
+    Frame twoFrames = reply;
+    twoFrames.insert(twoFrames.end(), exception.begin(), exception.end());
+    const Frame noise = Hex("FF 00 17");
+    const Frame big(kMaxFrame, 0xA5);
+    const std::vector<std::pair<Frame, bool>> blocks = {
+        {request, true},    {reply, false}, {damaged, false}, {exception, false},
+        {twoFrames, false}, {noise, false}, {big, false},     {{}, false}};
+
+    TrafficLog log(5, 600); // a few lines and a few hundred bytes: both bounds take turns
+    std::vector<TrafficLine> made;
+    std::size_t dropped = 0;
+    for (int i = 0; i < 100; ++i) {
+        const auto& [bytes, sent] = blocks[static_cast<std::size_t>(i) % blocks.size()];
+        const std::int64_t t = 1'700'000'000'000 + 37 * i;
+        if (i % 9 == 4) {
+            const std::string text = "Connection back on /dev/ttyUSB" + std::to_string(i);
+            dropped += log.AddNote(t, text, i % 2 == 0);
+            TrafficLine note;
+            note.timeMs = t;
+            note.bad = i % 2 == 0;
+            note.summary = text;
+            made.push_back(note);
+        } else if (i % 7 == 3) {
+            dropped += log.AddSilence(t);
+            TrafficLine silence;
+            silence.timeMs = t;
+            silence.kind = TrafficLine::Kind::Silence;
+            silence.bad = true;
+            silence.summary = "no reply";
+            made.push_back(silence);
+        } else {
+            dropped += log.AddBlock(t, sent, bytes.data(), static_cast<int>(bytes.size()));
+            made.push_back(MakeBlockLine(t, sent, bytes.data(), static_cast<int>(bytes.size())));
+        }
+        ASSERT_LE(log.Size(), 5u);
+        ASSERT_EQ(dropped + log.Size(), made.size());
+        for (std::size_t k = 0; k < log.Size(); ++k) {
+            SCOPED_TRACE("line " + std::to_string(i) + "/" + std::to_string(k));
+            const TrafficLine& want = made[dropped + k];
+            const TrafficLine got = log.At(k);
+            EXPECT_EQ(FormatTrafficLine(got), FormatTrafficLine(want));
+            EXPECT_EQ(got.kind, want.kind);
+            EXPECT_EQ(got.bad, want.bad);
+            EXPECT_EQ(got.bytes, want.bytes);
+            EXPECT_EQ(log.SerialAt(k), dropped + k);
+        }
+    }
+}
+
+// Ten thousand lines of polling (a request and the 107-byte answer) fit the ring's bound; with
+// longer frames the byte budget drops old lines before the count does; every drop is told.
+TEST(TrafficLog, StaysWithinItsBoundForEver)
+{
+    Frame reply(107, 0x5A);
+    reply[0] = 1;
+    reply[1] = 3;
+    reply[2] = 102;
+    const Frame request = Sealed(Hex("01 03 00 00 00 33"));
+    TrafficLog log;
+    std::size_t added = 0;
+    std::size_t dropped = 0;
+    for (int i = 0; i < 15000; ++i) {
+        dropped += log.AddBlock(2 * i, true, request.data(), static_cast<int>(request.size()));
+        dropped += log.AddBlock(2 * i + 1, false, reply.data(), static_cast<int>(reply.size()));
+        added += 2;
+    }
+    EXPECT_EQ(log.Size(), TrafficLog::kDefaultCapacity);
+    EXPECT_EQ(added - dropped, log.Size());
+    EXPECT_LE(log.MemoryBytes(), 1024u * 1024u);
+    EXPECT_EQ(log.At(log.Size() - 1).timeMs, 2 * 15000 - 1);
+
+    const Frame longest(kMaxFrame, 0x11);
+    for (int i = 0; i < 20000; ++i) {
+        const std::size_t before = log.Size();
+        const std::size_t expect = log.DropsFor(longest.size());
+        ASSERT_EQ(log.AddBlock(i, false, longest.data(), kMaxFrame), expect);
+        ASSERT_EQ(log.Size(), before + 1 - expect);
+    }
+    EXPECT_LT(log.Size(), TrafficLog::kDefaultCapacity);
+    EXPECT_LE(log.MemoryBytes(), 1024u * 1024u);
+    log.Clear();
+    EXPECT_EQ(log.Size(), 0u);
+    EXPECT_EQ(log.MemoryBytes(), 0u);
+    log.AddNote(5, "after the clear", false);
+    EXPECT_EQ(log.At(0).summary, "after the clear");
+}
+
 // A folder of its own for each test, made fresh and removed after, so that no test reads a
 // file an earlier run left behind.
 class TrafficSave : public ::testing::Test

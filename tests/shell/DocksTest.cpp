@@ -6,6 +6,7 @@
 #include "settings/SetParmForm.h"
 #include "shell/MainFrame.h"
 #include "shell/NavigationTable.h"
+#include "shell/TrafficDock.h"
 #include "tests/support/FormTestSupport.h"
 #include "views/AlarmCodec.h"
 #include "views/CsvExport.h"
@@ -105,8 +106,10 @@ protected:
 TEST_F(DocksTest, ViewMenuOffersDocksAndExport)
 {
     EXPECT_EQ(frame->menuBar()->actions().size(), 3);
-    EXPECT_TRUE(frame->PhasorDock()->isHidden());
-    EXPECT_TRUE(frame->TrendDock()->isHidden());
+    // No dock is made before the operator asks for it.
+    EXPECT_EQ(frame->findChild<CPhasorDock*>(), nullptr);
+    EXPECT_EQ(frame->findChild<CTrendDock*>(), nullptr);
+    EXPECT_EQ(frame->findChild<CTrafficDock*>(), nullptr);
     QMenu* view = frame->menuBar()->actions().at(1)->menu();
     ASSERT_NE(view, nullptr);
     QStringList texts;
@@ -119,11 +122,20 @@ TEST_F(DocksTest, ViewMenuOffersDocksAndExport)
                            QStringLiteral("Export view as shown...")}));
     EXPECT_EQ(frame->ExportAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
     EXPECT_FALSE(frame->ExportAction()->isEnabled()) << "no view to export yet";
-    QAction* phasors = frame->PhasorDock()->toggleViewAction();
+    QAction* phasors = frame->PhasorAction();
     EXPECT_TRUE(phasors->isCheckable());
+    EXPECT_FALSE(phasors->isChecked());
     phasors->trigger();
+    ASSERT_NE(frame->findChild<CPhasorDock*>(), nullptr);
     EXPECT_TRUE(frame->PhasorDock()->isVisible());
     EXPECT_TRUE(phasors->isChecked());
+    EXPECT_EQ(frame->findChild<CTrendDock*>(), nullptr);
+    // Closed through its own button, the dock takes the menu's check mark with it.
+    frame->PhasorDock()->toggleViewAction()->trigger();
+    EXPECT_TRUE(frame->PhasorDock()->isHidden());
+    EXPECT_FALSE(phasors->isChecked());
+    phasors->trigger();
+    EXPECT_TRUE(frame->PhasorDock()->isVisible());
 }
 
 // A CT mounted backwards on phase B: the dock names phase B and nothing else; balanced, it

@@ -109,17 +109,17 @@ TEST_F(LinkHealthTest, MonitorShowsWhatTheMeterReceivedAndAnsweredInOrder)
     // followed by the meter's answer.
     const TrafficLog& log = frame->TrafficDock()->Model()->Log();
     std::vector<SimRequest> received;
-    std::vector<const TrafficLine*> sent;
+    std::vector<TrafficLine> sent;
     ASSERT_TRUE(WaitUntil([&] {
         received = sim.Log();
         sent.clear();
         for (std::size_t i = 0; i < log.Size(); ++i)
             if (log.At(i).kind == TrafficLine::Kind::Sent)
-                sent.push_back(&log.At(i));
+                sent.push_back(log.At(i));
         return sent.size() == received.size();
     }));
     for (std::size_t i = 0; i < received.size(); ++i)
-        EXPECT_EQ(sent[i]->bytes, received[i].raw) << "request " << i;
+        EXPECT_EQ(sent[i].bytes, received[i].raw) << "request " << i;
     EXPECT_EQ(log.At(0).summary, "dev 1 read registers (3) start 0 count 10, CRC ok");
     EXPECT_EQ(log.At(1).kind, TrafficLine::Kind::Received);
     EXPECT_EQ(log.At(1).summary, "dev 1 read registers (3) reply, 20 data bytes, CRC ok");

@@ -286,8 +286,8 @@ TEST_F(MainFrameTest, CaptionMenuOffersTheViewEntries)
         EXPECT_FALSE(a->text().isEmpty());
     EXPECT_EQ(entries[2], frame->ItemWindowAction());
     EXPECT_EQ(entries[3], frame->TrafficAction());
-    EXPECT_EQ(entries[4], frame->PhasorDock()->toggleViewAction());
-    EXPECT_EQ(entries[5], frame->TrendDock()->toggleViewAction());
+    EXPECT_EQ(entries[4], frame->PhasorAction());
+    EXPECT_EQ(entries[5], frame->TrendAction());
     menu->close();
 
     // Its Item window entry goes through the frame's own handler, in step with the View menu.

@@ -3,9 +3,12 @@
 #include "GridSetup.h"
 #include "GridTestUtil.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +209,58 @@ TEST_F(GridPaintTest, ChineseTextRendersAsDistinctGlyphs)
     };
     EXPECT_NE(glyph(QString::fromUtf8("数")), glyph(QString::fromUtf8("据")));
     EXPECT_NE(glyph(QString::fromUtf8("设")), glyph(QString::fromUtf8("定")));
+}
+
+// The regions a widget is asked to paint.
+class PaintLog : public QObject
+{
+public:
+    std::vector<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A polled view writes every value on every reply: the same text again paints nothing, a new
+// one paints its own cell (and never leaves it showing the old text) and no other.
+TEST(GridRepaintTest, OnlyCellsWhoseTextChangedArePainted)
+{
+    CGridCtrl grid;
+    grid.resize(300, 120);
+    grid.ShowScrollBars(false);
+    grid.SetRowCount(4);
+    grid.SetColumnCount(3);
+    grid.SetFixedRowCount(1);
+    grid.SetFixedColumnCount(1);
+    grid.SetCellText(1, 1, "230.1V");
+    grid.SetCellText(2, 1, "5.00A");
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QApplication::processEvents();
+    PaintLog paints;
+    grid.installEventFilter(&paints);
+
+    grid.SetCellText(1, 1, "230.1V");
+    grid.SetCellText(2, 1, "5.00A");
+    QApplication::processEvents();
+    EXPECT_TRUE(paints.regions.empty());
+
+    grid.SetCellText(2, 1, "5.01A");
+    grid.SetCellText(3, 2, "0.98");
+    QApplication::processEvents();
+    ASSERT_EQ(paints.regions.size(), 1u);
+    const QRegion& painted = paints.regions.front();
+    EXPECT_TRUE(painted.contains(grid.GetCellRect(2, 1)));
+    EXPECT_TRUE(painted.contains(grid.GetCellRect(3, 2)));
+    for (const auto& [row, col] : {std::pair{1, 1}, {1, 2}, {2, 2}, {3, 1}, {0, 1}})
+        EXPECT_FALSE(painted.intersects(grid.GetCellRect(row, col).adjusted(1, 1, -1, -1)))
+            << "cell " << row << "," << col;
+    EXPECT_EQ(grid.GetCellText(2, 1), QStringLiteral("5.01A"));
 }
 
 } // namespace
