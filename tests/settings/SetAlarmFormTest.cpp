@@ -396,6 +396,12 @@ TEST_F(SetAlarmFormTest, RefusalsSendNothingAndKeepTheCells)
         {{{2, 3, "abc"}}, "\"abc\" is not a number!"},
         {{{6, 4, "-"}}, "\"-\" is not a number!"},
         {{{8, 3, ".kW"}}, "\".kW\" is not a number!"},
+        // Numbers are read whole: "230,5" would write 230 V, "5abc" 5 s.
+        {{{2, 3, "230,5"}}, "\"230,5\" is not a number!"},
+        {{{2, 3, "230 A"}}, "\"230 A\" is not a number!"},
+        {{{4, 4, "5abc"}}, "\"5abc\" is not a number!"},
+        {{{4, 4, "5.5s"}}, "\"5.5s\" is not a whole number!"},
+        {{{6, 3, ""}}, "Please enter a number!"},
         // The first failing step wins.
         {{{2, 3, "500"}, {4, 4, "500"}}, vu},
         // A position outside the lists has no register value to write.
