@@ -27,7 +27,6 @@ CLI::Validator WholeOption(long long low, long long high)
                 return error;
             if (value < low || value > high)
                 return text + " is not in " + range;
-            text = std::to_string(value); // blanks gone, for the conversion that follows
             return {};
         },
         range);
@@ -42,7 +41,6 @@ CLI::Validator LineRateOption()
                 return error;
             if (value != 2400 && value != 4800 && value != 9600)
                 return text + " is not 2400, 4800 or 9600";
-            text = std::to_string(value);
             return {};
         },
         "2400, 4800 or 9600");

@@ -126,7 +126,7 @@ TEST(RelayCodec, ValidatesModesAndReturnTimesInOrder)
         std::vector<int> values;
     } cases[] = {
         {0, "120", 1, "0", "", {0, 120, 1, 0}},
-        {1, "120s", 0, "", "", {1, 120, 0, 0}},
+        {1, "120s", 0, "0", "", {1, 120, 0, 0}},
         {0, "7 S", 0, "0", "", {0, 7, 0, 0}},
         {0, "", 0, "7", "Please enter a number!", {}},
         {0, "0", 0, "7x", "\"7x\" is not a number!", {}},

@@ -61,8 +61,9 @@ TEST(WholeNumber, ReadsTheWholeTextOrRefusesIt)
     for (const auto& c : cases) {
         const Reading r = Read(c.text, c.shape, c.unit);
         EXPECT_EQ(r.status, c.status) << '"' << c.text << '"';
-        if (c.status == Status::Ok)
+        if (c.status == Status::Ok) {
             EXPECT_DOUBLE_EQ(r.value, c.value) << '"' << c.text << '"';
+        }
     }
 }
 
