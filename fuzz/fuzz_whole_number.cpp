@@ -14,6 +14,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,16 +27,36 @@ struct Reference
     long long whole = 0;
 };
 
+// Blanks, the number, blanks, the unit (any case) or nothing, blanks.
+std::regex MakeShape(const std::string& unit)
+{
+    const std::string pattern =
+        std::string(R"(^[ \t\n\v\f\r]*([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?))") +
+        R"([ \t\n\v\f\r]*)" + (unit.empty() ? "" : "(" + unit + ")?") + R"([ \t\n\v\f\r]*$)";
+    return std::regex(pattern, std::regex::icase);
+}
+
+const std::regex& ShapeFor(const std::string& unit)
+{
+    static const std::vector<std::regex> shapes = [] {
+        std::vector<std::regex> all;
+        for (const char* u : kUnits)
+            all.push_back(MakeShape(u));
+        return all;
+    }();
+    for (std::size_t i = 0; i < std::size(kUnits); ++i)
+        if (unit == kUnits[i])
+            return shapes[i];
+    return shapes[0];
+}
+
 Reference ReadByReference(const std::string& text, const std::string& unit, bool wholeShape)
 {
     Reference ref;
     static const std::regex blank(R"(^[ \t\n\v\f\r]*$)");
     if (std::regex_match(text, blank))
         return ref;
-    const std::string pattern =
-        std::string(R"(^[ \t\n\v\f\r]*([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?))") +
-        R"([ \t\n\v\f\r]*)" + (unit.empty() ? "" : "(" + unit + ")?") + R"([ \t\n\v\f\r]*$)";
-    const std::regex shape(pattern, std::regex::icase);
+    const std::regex& shape = ShapeFor(unit);
     std::smatch m;
     if (!std::regex_match(text, m, shape)) {
         ref.status = WholeNumber::Status::NotANumber;

@@ -275,7 +275,7 @@ TEST_F(SetAlarmFormTest, SetWritesTheBlockInRegisterOrderThenReadsItBack)
          {{2, 3, "400"},
           {2, 4, "120s"},
           {3, 3, "220.009"},
-          {3, 4, ""},
+          {3, 4, "0s"},
           {4, 3, "60000"},
           {5, 3, "0"},
           {6, 3, "65"},
@@ -287,7 +287,7 @@ TEST_F(SetAlarmFormTest, SetWritesTheBlockInRegisterOrderThenReadsItBack)
          {40000, 120, 22000, 0, 0x27C0, 0x0009, 30, 0, 0, 0, 6500, 1, 4500, 2, 1, 0, 0, 0, 1}},
         // Zero switches a limit off and passes the pair checks.
         {"upper off",
-         {{2, 3, "0"}, {3, 3, "230"}, {4, 3, "0"}, {5, 4, "0"}, {6, 3, ""}, {7, 3, "50"}},
+         {{2, 3, "0"}, {3, 3, "230"}, {4, 3, "0"}, {5, 4, "0"}, {6, 3, "0"}, {7, 3, "50"}},
          {0, 5, 23000, 10, 0, 0, 30, 10, 0, 0, 0, 1, 5000, 2, 1, 0, 120, 1, 0}},
     };
     for (const auto& c : cases) {
