@@ -131,6 +131,12 @@ std::optional<Snapshot> Parse(const std::string& text, std::string* error)
     } catch (const Json::parse_error& e) {
         *error = "damaged JSON at " + SyntaxError(e);
         return std::nullopt;
+    } catch (const Json::exception& e) {
+        // A number beyond double ("1e999" outside a text).
+        std::string what = e.what();
+        const auto end = what.find("] ");
+        *error = "damaged JSON: " + (end == std::string::npos ? what : what.substr(end + 2));
+        return std::nullopt;
     }
     if (!duplicates.Duplicate().empty()) {
         *error = "the key \"" + duplicates.Duplicate() + "\" is given twice";

@@ -175,6 +175,8 @@ TEST_F(SnapshotTest, FilesThatAreNoParameterFilesSayWhy)
         {"twice.json", twice, "twice.json: the key \"groups/system/ct\" is given twice"},
         {"huge.json", text + std::string(1024 * 1024, ' '), "huge.json is larger than 1 MB"},
         {"array.json", "[1,2]", "array.json: not a parameter file (not a JSON object)"},
+        {"overflow.json", R"({"format":"krv68-parameters","version":1e999})",
+         "overflow.json: damaged JSON: number overflow"},
     };
     for (const auto& c : cases) {
         const std::string path = m_dir.File(c.name);

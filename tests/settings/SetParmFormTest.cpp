@@ -507,6 +507,7 @@ TEST_F(SetParmFormTest, RefusalsSendNothingAndKeepTheCells)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         form.OnInitialUpdate();
+        Press(form.ReadButton(c.group)); // the cells hold the meter's values
         Apply(c.group, c.edits);
         const QStringList typed = Settings(c.group);
         boxes.boxes.clear();
