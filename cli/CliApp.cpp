@@ -7,6 +7,7 @@
 #include "MonitorBlocks.h"
 #include "NetworkPort.h"
 #include "ServeCli.h"
+#include "NumberOptions.h"
 #include "SettingGroups.h"
 
 #include <CLI/CLI.hpp>
@@ -64,19 +65,19 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions& o, std::string& addresses)
     app.add_option("--port", o.link.port,
                    "Serial port of the meter, e.g. /dev/ttyUSB0, or a gateway: tcp://HOST[:PORT] "
                    "(Modbus TCP), rtu+tcp://HOST[:PORT] (RTU over TCP)")
-        ->envname("KRV68CTL_PORT");
-    app.add_option("--baud", o.link.baud, "Line rate (default 9600)")
-        ->check(CLI::IsMember({2400u, 4800u, 9600u}));
+        ->envname("KRV68CTL_PORT")
+        ->check(PortOption());
+    app.add_option("--baud", o.link.baud, "Line rate (default 9600)")->check(LineRateOption());
     app.add_option("--addr", addresses,
                    "Device address, 1-247 (default 1); for watch and serve a list, e.g. 1,2,5-7")
         ->check(DeviceAddresses());
     app.add_option("--timeout", o.link.timeoutMs,
                    "Milliseconds to wait for a reply to begin (default 500, network 1000; "
                    "scan: --window)")
-        ->check(CLI::Range(1, 60000));
+        ->check(WholeOption(1, 60000));
     app.add_option("--retries", o.link.retries,
                    "Further attempts after a missing or damaged reply (default 2; scan 0)")
-        ->check(CLI::Range(0, 10));
+        ->check(WholeOption(0, 10));
     app.add_flag("--json", o.json, "Print JSON instead of text");
     app.add_flag("--trace", o.trace,
                  "Print every frame sent and received, with its summary, on standard error");
@@ -101,17 +102,17 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
     ScanOptions scan;
     CLI::App* scanCmd = app.add_subcommand("scan", "Find the devices that answer on the port");
     scanCmd->add_option("--from", scan.from, "First address (default 1)")
-        ->check(CLI::Range(1, 247));
-    scanCmd->add_option("--to", scan.to, "Last address (default 247)")->check(CLI::Range(1, 247));
+        ->check(WholeOption(1, 247));
+    scanCmd->add_option("--to", scan.to, "Last address (default 247)")->check(WholeOption(1, 247));
     scanCmd->add_option("--bauds", scan.bauds, "Rates to try, e.g. 9600,4800 (default --baud)")
         ->delimiter(',')
-        ->check(CLI::IsMember({2400u, 4800u, 9600u}));
+        ->check(LineRateOption());
     scanCmd
         ->add_option("--window", scan.windowMs,
                      "Milliseconds a silent address is given to begin its reply, after the "
                      "request's time on the wire (default 35, 300 behind a gateway, or "
                      "--timeout)")
-        ->check(CLI::Range(1, 60000));
+        ->check(WholeOption(1, 60000));
 
     std::string block;
     const std::vector<std::string> settingNames = SettingBlockNames();
@@ -129,9 +130,9 @@ int RunCli(int argc, const char* const* argv, const Streams& io)
         ->add_option("--interval", watch.intervalMs,
                      "Milliseconds from one poll to the next (default: the block's form "
                      "period; 0 back to back)")
-        ->check(CLI::Range(0, 86400000));
+        ->check(WholeOption(0, 86400000));
     watchCmd->add_option("--count", watch.count, "Polls to make (default: until Ctrl+C)")
-        ->check(CLI::Range(1, 1000000000));
+        ->check(WholeOption(1, 1000000000));
     watchCmd->add_option("--csv", watch.csv, "Append CSV rows to FILE ('-': standard output)");
     watchCmd->add_option("--addr", watch.addresses,
                          "Device addresses to poll in turn, e.g. 1,2,5-7 (default: the global "

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -68,6 +69,9 @@ std::optional<std::string> CsvLog::Open(const std::vector<DecodedValue>& columns
         m_console << header << '\n' << std::flush;
         return std::nullopt;
     }
+    std::error_code ec;
+    if (std::filesystem::is_directory(m_path, ec))
+        return m_path + " is a directory; give a file name for the log";
     const FileState state = Inspect(m_path);
     if (!state.empty && state.firstLine != header)
         return m_path + " holds other columns; give a new file for this block";

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A meter's parameters as `dump` writes them and `restore` reads them: every setting group
@@ -27,12 +27,28 @@ bool IsLinkKey(const std::string& group, const std::string& key);
 // "key=text" lines, one a field, into their pairs, in order.
 std::vector<std::pair<std::string, std::string>> SplitLines(const std::string& lines);
 
+using KeyTexts = std::vector<std::pair<std::string, std::string>>;
+
+struct Identity
+{
+    long long serial = 0;
+    long long software = 0;
+    long long hardware = 0;
+};
+
 struct Snapshot
 {
-    // group -> "key=text" assignments, as `set` takes them
-    std::map<std::string, std::vector<std::string>> groups;
+    std::optional<long long> device;  // the address the dump was read from
+    std::optional<Identity> identity; // the meter the dump was read from
+    // group -> (key, text) in the file's order; only the names of GroupNames()
+    std::map<std::string, KeyTexts> groups;
 };
-// The document checked for its format, version and shape; *error says what is wrong.
+
+// The document checked for its encoding (UTF-8), its syntax (a damaged file is named by line
+// and column), keys given twice, its format, version and shape; *error says what is wrong.
 std::optional<Snapshot> Parse(const std::string& text, std::string* error);
+
+// The document `dump` prints for a snapshot: Parse() of it gives the snapshot back.
+nlohmann::ordered_json ToJson(const Snapshot& snapshot);
 
 } // namespace ParameterSnapshot

@@ -29,10 +29,10 @@ std::set<std::string> KeysGiven(const std::vector<std::string>& assignments)
     return keys;
 }
 
-// Whether a refusal found with the form's defaults in the fields not given stands whatever the
-// meter holds. The defaults of every block switch their checks off (limits 0, valid ratios and
-// choices), except the phase pairing, whose three choices are checked against each other:
-// there only a complete set can be judged before the meter's values are known.
+// Whether a refusal found with neutral values in the fields not given stands whatever the
+// meter holds. Neutral values switch every check off except the phase pairing, whose three
+// choices are checked against each other: there only a complete set can be judged before the
+// meter's values are known.
 bool RefusalIsFinal(const SettingBlock& block, const std::vector<std::string>& assignments)
 {
     if (dynamic_cast<const PhaseAdjustCodec*>(&block) == nullptr)
@@ -84,7 +84,7 @@ int RunSet(const GlobalOptions& options, const std::string& group,
         return Fail(io, kExitRefused, "set " + group + " needs at least one key=value");
 
     // Everything that can be judged without the meter is judged before anything is sent.
-    FieldValues trial = block->Defaults();
+    FieldValues trial = SettingKeys::NeutralValues(*block);
     if (auto error = SettingKeys::ApplyAssignments(*block, trial, assignments))
         return Fail(io, kExitRefused, *error);
     if (RefusalIsFinal(*block, assignments)) {

@@ -1,13 +1,11 @@
 #include "Commands.h"
 
 #include "CommandSupport.h"
+#include "ParameterFile.h"
 #include "ParameterSnapshot.h"
+#include "RestorePlan.h"
 #include "SettingGroups.h"
-#include "SettingOutput.h"
 #include "settings/SettingKeys.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -17,37 +15,15 @@ using ParameterSnapshot::GroupNames;
 constexpr int kIdentityStart = 9000;
 constexpr int kIdentityCount = 6;
 
-// A group checked against the file before anything is sent: the assignments to apply.
-struct Planned
+// "; groups written: system, relay" or "; nothing was written".
+std::string WrittenNote(const std::vector<std::string>& written)
 {
-    std::string name;
-    const SettingBlock* block = nullptr;
-    std::vector<std::string> assignments;
-};
-
-// The registers as they will be once `write` is stored.
-std::vector<int> Overlay(std::vector<int> regs, int blockStart, const RegisterWrite& write)
-{
-    for (int i = 0; i < write.Count(); ++i) {
-        const int at = write.start - blockStart + i;
-        if (at >= 0 && at < static_cast<int>(regs.size()))
-            regs[static_cast<std::size_t>(at)] = write.values[static_cast<std::size_t>(i)];
-    }
-    return regs;
-}
-
-// "group key: old -> new" for every field whose text changes.
-std::vector<std::string> Changes(const std::string& group, const SettingBlock& block,
-                                 const std::vector<int>& before, const std::vector<int>& after)
-{
-    const auto was = ParameterSnapshot::SplitLines(SettingOutput::TextLines(block, before));
-    const auto will = ParameterSnapshot::SplitLines(SettingOutput::TextLines(block, after));
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < was.size() && i < will.size(); ++i)
-        if (was[i].second != will[i].second)
-            lines.push_back(group + " " + was[i].first + ": " + was[i].second + " -> " +
-                            will[i].second);
-    return lines;
+    if (written.empty())
+        return "; nothing was written";
+    std::string names;
+    for (const std::string& name : written)
+        names += (names.empty() ? "" : ", ") + name;
+    return "; groups written: " + names;
 }
 
 } // namespace
@@ -61,102 +37,82 @@ int RunDump(const GlobalOptions& options, const Streams& io)
     std::vector<int> id;
     if (!link->ReadRegisters(kIdentityStart, kIdentityCount, id))
         return LinkFailed(*link, io);
-    nlohmann::ordered_json doc = {
-        {"format", ParameterSnapshot::kFormat},
-        {"version", ParameterSnapshot::kVersion},
-        {"device", options.link.address},
-        {"identity",
-         {{"serial", id[0] | (id[1] << 16)}, {"software", id[4]}, {"hardware", id[5]}}}};
-    nlohmann::ordered_json groups = nlohmann::ordered_json::object();
+    ParameterSnapshot::Snapshot snapshot;
+    snapshot.device = options.link.address;
+    snapshot.identity = ParameterSnapshot::Identity{(static_cast<long long>(id[1] & 0xFFFF) << 16) |
+                                                        (id[0] & 0xFFFF),
+                                                    id[4] & 0xFFFF, id[5] & 0xFFFF};
     for (const std::string& name : GroupNames()) {
         const SettingBlock* block = FindSettingBlock(name);
         std::vector<int> regs;
         if (!link->ReadRegisters(block->Start(), block->Count(), regs))
             return LinkFailed(*link, io);
-        nlohmann::ordered_json keys = nlohmann::ordered_json::object();
-        for (const auto& [key, text] :
-             ParameterSnapshot::SplitLines(SettingOutput::TextLines(*block, regs)))
-            keys[key] = text;
-        groups[name] = keys;
+        snapshot.groups[name] = SettingKeys::DecodedLines(*block, regs);
     }
-    doc["groups"] = groups;
-    PrintJson(io, doc);
+    PrintJson(io, ParameterSnapshot::ToJson(snapshot));
     return kExitOk;
 }
 
 int RunRestore(const GlobalOptions& options, const RestoreOptions& restore, const Streams& io)
 {
-    std::ifstream file(restore.file);
-    if (!file)
-        return Fail(io, kExitRefused, "can't read " + restore.file);
-    std::stringstream text;
-    text << file.rdbuf();
+    std::string text;
+    if (auto error = ReadParameterFile(restore.file, &text))
+        return Fail(io, kExitRefused, *error);
     std::string error;
-    const auto snapshot = ParameterSnapshot::Parse(text.str(), &error);
+    const auto snapshot = ParameterSnapshot::Parse(text, &error);
     if (!snapshot)
         return Fail(io, kExitRefused, restore.file + ": " + error);
 
     // Every value is judged by the forms' own rules before anything is sent.
-    std::vector<Planned> plan;
-    for (const std::string& name : GroupNames()) {
-        const auto it = snapshot->groups.find(name);
-        if (it == snapshot->groups.end())
-            continue;
-        Planned group{name, FindSettingBlock(name), {}};
-        for (const std::string& a : it->second)
-            if (restore.includeLink ||
-                !ParameterSnapshot::IsLinkKey(name, a.substr(0, a.find('='))))
-                group.assignments.push_back(a);
-        FieldValues trial = group.block->Defaults();
-        if (auto refusal = SettingKeys::ApplyAssignments(*group.block, trial, group.assignments))
-            return Fail(io, kExitRefused, restore.file + ": " + name + ": " + *refusal);
-        const SetOutcome outcome = group.block->Validate(trial, {});
-        if (outcome.status == SetOutcome::Refused)
-            return Fail(io, kExitRefused, restore.file + ": " + name + ": " + outcome.refusal.text);
-        plan.push_back(std::move(group));
-    }
+    const std::vector<RestorePlan::GroupInput> groups =
+        RestorePlan::Groups(*snapshot, restore.includeLink);
+    if (auto refusal = RestorePlan::CheckAlone(groups))
+        return Fail(io, kExitRefused, restore.file + ": " + *refusal);
 
     int code = kExitOk;
     const auto link = OpenLink(options, io, &code);
     if (!link)
         return code;
-    int written = 0;
-    for (const Planned& group : plan) {
-        const SettingBlock& block = *group.block;
+    // Every group as the meter holds it, before anything is written: the file's values are
+    // judged merged over these, group by group, as the forms judge them.
+    std::vector<std::vector<int>> meter;
+    for (const RestorePlan::GroupInput& group : groups) {
         std::vector<int> regs;
-        if (!link->ReadRegisters(block.Start(), block.Count(), regs))
-            return LinkFailed(*link, io);
-        FieldValues values = block.Decode(regs);
-        if (auto refusal = SettingKeys::ApplyAssignments(block, values, group.assignments))
-            return Fail(io, kExitRefused, group.name + ": " + *refusal);
-        const SetOutcome outcome = block.Validate(values, regs);
-        if (outcome.status == SetOutcome::Refused)
-            return Fail(io, kExitRefused, group.name + ": " + outcome.refusal.text);
-        if (outcome.status != SetOutcome::Write)
-            return Fail(io, kExitFailed, group.name + ": the block read was not accepted");
-        const std::vector<int> expected = Overlay(regs, block.Start(), outcome.write);
-        const std::vector<std::string> changes = Changes(group.name, block, regs, expected);
-        if (changes.empty())
-            continue;
-        for (const std::string& line : changes)
+        if (!link->ReadRegisters(group.block->Start(), group.block->Count(), regs))
+            return Fail(io, kExitFailed,
+                        "reading " + group.name + ": " + link->Failure().message +
+                            "; nothing was written");
+        meter.push_back(std::move(regs));
+    }
+    const RestorePlan::Plan plan = RestorePlan::Merge(groups, meter);
+    if (plan.refusal)
+        return Fail(io, kExitRefused, restore.file + ": " + *plan.refusal);
+
+    for (const RestorePlan::GroupWrite& group : plan.writes)
+        for (const std::string& line : group.changes)
             io.out << line << '\n';
-        if (restore.dryRun)
-            continue;
-        if (!link->WriteRegisters(outcome.write.start, outcome.write.values))
-            return LinkFailed(*link, io);
+    if (restore.dryRun) {
+        io.out << "dry run: nothing written\n" << std::flush;
+        return kExitOk;
+    }
+    std::vector<std::string> written;
+    for (const RestorePlan::GroupWrite& group : plan.writes) {
+        const SettingBlock& block = *group.block;
+        if (!link->WriteRegisters(group.write.start, group.write.values))
+            return Fail(io, kExitFailed,
+                        "writing " + group.name + ": " + link->Failure().message +
+                            WrittenNote(written));
+        written.push_back(group.name);
         std::vector<int> back;
         if (!link->ReadRegisters(block.Start(), block.Count(), back))
             return Fail(io, kExitFailed,
-                        group.name +
-                            " written, but the read-back failed: " + link->Failure().message);
-        if (back != expected)
+                        group.name + " written, but the read-back failed: " +
+                            link->Failure().message + WrittenNote(written));
+        if (back != group.expected)
             return Fail(io, kExitFailed,
-                        group.name + " written, but the meter reads back other values");
-        ++written;
+                        group.name + " written, but the meter reads back other values" +
+                            WrittenNote(written));
     }
-    io.out << (restore.dryRun ? "dry run: nothing written"
-                              : std::to_string(written) + " group(s) written")
-           << '\n'
-           << std::flush;
+    io.out << written.size() << " group(s) written\n" << std::flush;
     return kExitOk;
 }

@@ -383,7 +383,7 @@ bool MeterModel::SetHarmonic(int channel, int order, double percent)
 
 void MeterModel::SetTimeScale(double factor)
 {
-    if (factor > 0)
+    if (std::isfinite(factor) && factor > 0)
         m_timeScale = factor;
 }
 

@@ -16,12 +16,38 @@ void PushWord(std::vector<std::uint8_t>* out, int value)
     out->push_back(static_cast<std::uint8_t>(value & 0xFF));
 }
 
+// Whether the frame (CRC included) has the length its function code sets: 8 bytes for 1-6,
+// 9 + byte count for 15 and 16. Other codes are answered "illegal function" whatever their
+// length.
+bool LengthFits(const std::vector<std::uint8_t>& f)
+{
+    if (f.size() < 4)
+        return false;
+    switch (f[1]) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        return f.size() == 8;
+    case 15:
+    case 16:
+        return f.size() >= 9 && f.size() == 9u + f[6];
+    default:
+        return true;
+    }
+}
+
+// The request's fields; only the address and function of a frame whose length does not fit.
 SimRequest Decode(const std::vector<std::uint8_t>& f)
 {
     SimRequest r;
     r.raw = f;
     r.address = f[0];
     r.function = f[1];
+    if (!LengthFits(f))
+        return r;
     switch (r.function) {
     case 1:
     case 2:
@@ -74,6 +100,8 @@ RequestHandler::Result RequestHandler::Handle(const std::vector<std::uint8_t>& f
                                               int ownAddress, MeterModel& model)
 {
     Result result;
+    if (frame.size() < 4)
+        return result; // no address, function and CRC: nothing to answer
     result.request = Decode(frame);
     const SimRequest& req = result.request;
     const bool broadcast = req.address == 0;
@@ -84,7 +112,10 @@ RequestHandler::Result RequestHandler::Handle(const std::vector<std::uint8_t>& f
     std::vector<std::uint8_t> reply = {static_cast<std::uint8_t>(ownAddress),
                                        static_cast<std::uint8_t>(req.function)};
     int code = 0;
-    switch (req.function) {
+    switch (LengthFits(frame) ? req.function : -1) {
+    case -1:
+        code = 3; // a request cut short or overlong for its function
+        break;
     case 1:
     case 2: {
         std::vector<int> bits;

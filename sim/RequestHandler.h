@@ -9,8 +9,9 @@ class MeterModel;
 
 // The Modbus RTU slave logic: one request frame (CRC already good) in, the meter's reply out.
 // Answers only its own address; a broadcast (address 0) write is carried out without reply.
-// Exception 1 for an unknown function, 2 for addresses the meter does not hold, 3 for
-// counts outside the Modbus limits, bad values and factory writes without the key word.
+// Exception 1 for an unknown function, 2 for addresses the meter does not hold, 3 for a
+// request whose length does not fit its function, counts outside the Modbus limits, bad
+// values and factory writes without the key word. A frame shorter than 4 bytes gets nothing.
 class RequestHandler
 {
 public:

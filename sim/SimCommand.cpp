@@ -3,6 +3,7 @@
 #include "MeterSimulator.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -13,26 +14,6 @@ namespace {
 SimCommandResult Refuse(const std::string& why)
 {
     return {false, why};
-}
-
-// Exactly n comma-separated numbers and nothing else.
-bool ParseNumbers(const std::string& text, double* out, int n)
-{
-    const char* p = text.c_str();
-    for (int i = 0; i < n; ++i) {
-        char* end = nullptr;
-        errno = 0;
-        out[i] = std::strtod(p, &end);
-        if (end == p || errno != 0)
-            return false;
-        p = end;
-        if (i + 1 < n) {
-            if (*p != ',')
-                return false;
-            ++p;
-        }
-    }
-    return *p == '\0';
 }
 
 // "source 220,1,60,50" sets the source of every meter on the line, "source@3 ..." that of the
@@ -48,7 +29,7 @@ SimCommandResult Source(MeterSimulator& sim, const std::string& verb, const std:
         only = static_cast<int>(address);
     }
     double v[4];
-    if (!ParseNumbers(args, v, 4) || v[0] < 0 || v[1] < 0 || !(v[3] > 0))
+    if (!ParseSimNumbers(args, v, 4) || v[0] < 0 || v[1] < 0 || !(v[3] > 0))
         return Refuse("source takes V,A,DEG,HZ, for example 220,1,60,50");
     if (only != 0 && !sim.SetSourceAt(only, v[0], v[1], v[2], v[3]))
         return Refuse("no meter at address " + std::to_string(only));
@@ -71,7 +52,7 @@ SimCommandResult Phase(MeterSimulator& sim, const std::string& args)
     double v[3];
     std::string numbers = args.substr(blank + 1);
     numbers.erase(0, numbers.find_first_not_of(' '));
-    if (letter < 'a' || letter > 'c' || !ParseNumbers(numbers, v, 3) || v[0] < 0 || v[1] < 0)
+    if (letter < 'a' || letter > 'c' || !ParseSimNumbers(numbers, v, 3) || v[0] < 0 || v[1] < 0)
         return Refuse(usage);
     sim.SetPhaseSource(letter - 'a', v[0], v[1], v[2]);
     char text[128];
@@ -119,7 +100,7 @@ SimCommandResult Input(MeterSimulator& sim, const std::string& args)
 SimCommandResult Error(MeterSimulator& sim, const std::string& args)
 {
     double v[3];
-    if (!ParseNumbers(args, v, 3))
+    if (!ParseSimNumbers(args, v, 3))
         return Refuse("error takes V%,I%,DEG, for example 3,-2,1.5");
     sim.SetMeterError(v[0], v[1], v[2]);
     char text[128];
@@ -128,6 +109,32 @@ SimCommandResult Error(MeterSimulator& sim, const std::string& args)
 }
 
 } // namespace
+
+bool ParseSimNumbers(const std::string& text, double* out, int n)
+{
+    const char* p = text.c_str();
+    for (int i = 0; i < n; ++i) {
+        // strtod would take "nan", "inf" and hexadecimal: only decimal digits start a number.
+        const char* digits = p;
+        if (*digits == '+' || *digits == '-')
+            ++digits;
+        if (!((*digits >= '0' && *digits <= '9') || *digits == '.') ||
+            (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')))
+            return false;
+        char* end = nullptr;
+        errno = 0;
+        out[i] = std::strtod(p, &end);
+        if (end == p || errno != 0 || !std::isfinite(out[i]))
+            return false;
+        p = end;
+        if (i + 1 < n) {
+            if (*p != ',')
+                return false;
+            ++p;
+        }
+    }
+    return *p == '\0';
+}
 
 SimCommandResult ApplySimCommand(MeterSimulator& sim, const std::string& line)
 {

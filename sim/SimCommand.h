@@ -22,3 +22,7 @@ struct SimCommandResult
 };
 
 SimCommandResult ApplySimCommand(MeterSimulator& sim, const std::string& line);
+
+// Exactly n comma-separated finite decimal numbers and nothing else ("220,5,60,50"): no blanks,
+// no "nan" or "inf", no hexadecimal, nothing beyond the range of double.
+bool ParseSimNumbers(const std::string& text, double* out, int n);

@@ -215,19 +215,14 @@ int main(int argc, char** argv)
             if (!ParseSimFault(spec, &fault))
                 return Fail("unknown fault '" + spec + "'");
         } else if (arg == "--source" && hasValue) {
-            if (std::sscanf(argv[++i], "%lf,%lf,%lf,%lf", &source[0], &source[1], &source[2],
-                            &source[3]) != 4 ||
-                source[0] < 0 || source[1] < 0 || source[3] <= 0)
+            if (!ParseSimNumbers(argv[++i], source, 4) || source[0] < 0 || source[1] < 0 ||
+                source[3] <= 0)
                 return Fail("--source takes V,A,DEG,HZ, for example 220,5,60,50");
         } else if (arg == "--meter-error" && hasValue) {
-            char rest = 0;
-            if (std::sscanf(argv[++i], "%lf,%lf,%lf%c", &meterError[0], &meterError[1],
-                            &meterError[2], &rest) != 3)
+            if (!ParseSimNumbers(argv[++i], meterError, 3))
                 return Fail("--meter-error takes V%,I%,DEG, for example 3,-2,1.5");
         } else if (arg == "--time-scale" && hasValue) {
-            char* end = nullptr;
-            timeScale = std::strtod(argv[++i], &end);
-            if (*end != '\0' || !(timeScale > 0))
+            if (!ParseSimNumbers(argv[++i], &timeScale, 1) || !(timeScale > 0))
                 return Fail("--time-scale takes a positive number");
         } else if (ParseNetworkOption(arg, hasValue ? argv[i + 1] : nullptr, network)) {
             if (!network.error.empty())

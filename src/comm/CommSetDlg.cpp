@@ -2,6 +2,7 @@
 
 #include "CommGlobals.h"
 #include "ConnectionTexts.h"
+#include "DeviceAddressText.h"
 #include "Exchange.h"
 #include "PortList.h"
 #include "shell/DialogUnits.h"
@@ -151,8 +152,8 @@ void CCommSetDlg::OnKindChanged(int kind)
 
 void CCommSetDlg::OnConnect()
 {
-    const int address = m_address->text().toInt();
-    if (const auto refusal = CheckDeviceAddress(address)) {
+    int address = 0;
+    if (const auto refusal = ReadDeviceAddress(m_address->text().toStdString(), &address)) {
         ShowMessageBox(this, QString::fromStdString(*refusal), QStringLiteral("Warning"),
                        MsgIcon::Exclamation);
         return;

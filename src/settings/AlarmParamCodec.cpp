@@ -68,6 +68,9 @@ constexpr std::array<LimitPair, 3> kPairs = {{
     {4, 5, "Value of Frequency Upper limit should > Value of Frequency Lower limit!"},
 }};
 
+// The delays show as "5s".
+constexpr const char* kDelayUnit = "s";
+
 constexpr int kPhaseLossReg = 17;
 constexpr int kDi1OffReg = 18;
 
@@ -130,15 +133,15 @@ SetOutcome AlarmParamCodec::Validate(const FieldValues& in, std::span<const int>
     for (std::size_t i = 0; i < kLimits.size(); ++i) {
         const Limit& limit = kLimits[i];
         const int field = static_cast<int>(2 * i);
-        if (auto refusal = RefuseNotANumber(ValueAt(in, field).text))
+        double x = 0.0;
+        if (auto refusal = ReadReal(ValueAt(in, field).text, limit.unit, &x))
             return *refusal;
-        const double x = TextNumber::LeadingDouble(ValueAt(in, field).text);
         if (!((x >= limit.low && x <= limit.high) || x == 0))
             return Refuse(limit.valueMessage);
         scaled[i] = TextNumber::ScaleTruncate(x, limit.scale);
-        if (auto refusal = RefuseNotANumber(ValueAt(in, field + 1).text))
+        long long delay = 0;
+        if (auto refusal = ReadWhole(ValueAt(in, field + 1).text, kDelayUnit, &delay))
             return *refusal;
-        const long long delay = TextNumber::LeadingInt(ValueAt(in, field + 1).text);
         if (delay < 0 || delay > 120)
             return Refuse(limit.delayMessage);
 

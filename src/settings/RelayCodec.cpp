@@ -2,6 +2,13 @@
 
 #include "TextNumber.h"
 
+namespace {
+
+// The unit the range message gives the return times ("0~120S"); "s" reads as well.
+constexpr const char* kSecondUnit = "S";
+
+} // namespace
+
 const GridLayout& RelayCodec::Layout() const
 {
     static const GridLayout layout = [] {
@@ -41,17 +48,17 @@ SetOutcome RelayCodec::Validate(const FieldValues& in, std::span<const int>) con
     const int mode1 = ValueAt(in, kMode1).pos;
     if (!InList(fields[kMode1], mode1))
         return RefuseChoice("Mode Relay-1");
-    if (auto refusal = RefuseNotANumber(ValueAt(in, kTime1).text))
+    long long time1 = 0;
+    if (auto refusal = ReadWhole(ValueAt(in, kTime1).text, kSecondUnit, &time1))
         return *refusal;
-    const long long time1 = TextNumber::LeadingInt(ValueAt(in, kTime1).text);
     if (time1 > 120 || time1 < 0)
         return Refuse("Release time of Relay setting range: 0~120S!");
     const int mode2 = ValueAt(in, kMode2).pos;
     if (!InList(fields[kMode2], mode2))
         return RefuseChoice("Mode Relay-2");
-    if (auto refusal = RefuseNotANumber(ValueAt(in, kTime2).text))
+    long long time2 = 0;
+    if (auto refusal = ReadWhole(ValueAt(in, kTime2).text, kSecondUnit, &time2))
         return *refusal;
-    const long long time2 = TextNumber::LeadingInt(ValueAt(in, kTime2).text);
     if (time2 > 120 || time2 < 0)
         return Refuse("Release time of Relay setting range: 0~120s!");
     return WriteOf(kStart, {mode1, static_cast<int>(time1), mode2, static_cast<int>(time2)});

@@ -70,15 +70,16 @@ void CSetAlarmForm::OnSetAlarmParams()
 {
     m_grid->EndEditing(true);
     m_grid->Redraw();
+    // Cells never filled from this meter hold nothing to judge: ask for a read first.
+    if (const auto refusal = m_fill.RefuseSet(CurrentLink())) {
+        ShowRefusal(this, *refusal);
+        return;
+    }
     const SetOutcome outcome =
         m_codec.Validate(CollectSettings(*m_grid, m_codec.Layout()), std::span<const int>());
     if (outcome.status != SetOutcome::Write) {
         ShowRefusal(this,
                     outcome.status == SetOutcome::Refused ? outcome.refusal : CommFailedRefusal());
-        return;
-    }
-    if (const auto refusal = m_fill.RefuseSet(CurrentLink())) {
-        ShowRefusal(this, *refusal);
         return;
     }
     SendSettingWrite(outcome.write);

@@ -208,13 +208,14 @@ void CSetParmForm::SetGroup(Group group)
     const SettingBlock& block = Block(group);
     const FieldValues in = CollectSettings(grid, block.Layout());
 
+    // Cells never filled from this meter hold nothing to judge: ask for a read first.
+    if (const auto refusal = m_fill[group].RefuseSet(CurrentLink())) {
+        ShowRefusal(this, *refusal);
+        return;
+    }
     SetOutcome outcome = block.Validate(in, LastReadFor(group));
     if (outcome.status == SetOutcome::Refused) {
         ShowRefusal(this, outcome.refusal);
-        return;
-    }
-    if (const auto refusal = m_fill[group].RefuseSet(CurrentLink())) {
-        ShowRefusal(this, *refusal);
         return;
     }
     if (outcome.status == SetOutcome::NeedsRead) {

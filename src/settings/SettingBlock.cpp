@@ -1,6 +1,6 @@
 #include "SettingBlock.h"
 
-#include "TextNumber.h"
+#include "WholeNumber.h"
 
 #include <utility>
 
@@ -46,11 +46,24 @@ SetOutcome SettingBlock::RefuseChoice(const std::string& label)
     return Refuse("Please choose " + label + " from the list!");
 }
 
-std::optional<SetOutcome> SettingBlock::RefuseNotANumber(const std::string& text)
+std::optional<SetOutcome> SettingBlock::ReadWhole(const std::string& text, std::string_view unit,
+                                                  long long* value)
 {
-    if (TextNumber::ReadsAsNumber(text))
-        return std::nullopt;
-    return Refuse(TextNumber::NotANumberMessage(text));
+    const WholeNumber::Reading reading = WholeNumber::Read(text, WholeNumber::Shape::Whole, unit);
+    if (!reading.Ok())
+        return Refuse(WholeNumber::RefusalMessage(reading, text));
+    *value = reading.whole;
+    return std::nullopt;
+}
+
+std::optional<SetOutcome> SettingBlock::ReadReal(const std::string& text, std::string_view unit,
+                                                 double* value)
+{
+    const WholeNumber::Reading reading = WholeNumber::Read(text, WholeNumber::Shape::Real, unit);
+    if (!reading.Ok())
+        return Refuse(WholeNumber::RefusalMessage(reading, text));
+    *value = reading.value;
+    return std::nullopt;
 }
 
 bool SettingBlock::InList(const SettingField& field, int pos)

@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A block of meter parameters that a settings form reads, shows, validates and writes.
@@ -157,9 +158,14 @@ protected:
     // The refusal for a combo whose position is −1 or outside its list: such a position has no
     // register value, and writing it would put 0xFFFF or an unknown code into the meter.
     static SetOutcome RefuseChoice(const std::string& label);
-    // The refusal of a text that does not begin with a number ("\"abc\" is not a number!"),
-    // or nothing when it reads as one.
-    static std::optional<SetOutcome> RefuseNotANumber(const std::string& text);
+    // The operator's text read whole as a whole number or a real, with the field's own unit
+    // (as the form shows it: "V", "s") allowed after it: the value in *value, or the refusal
+    // ("\"12abc\" is not a number!", "Please enter a number!", "\"5.9\" is not a whole
+    // number!") and *value untouched.
+    static std::optional<SetOutcome> ReadWhole(const std::string& text, std::string_view unit,
+                                               long long* value);
+    static std::optional<SetOutcome> ReadReal(const std::string& text, std::string_view unit,
+                                              double* value);
     static bool InList(const SettingField& field, int pos);
     static SetOutcome WriteOf(int start, std::vector<int> values);
 };

@@ -97,6 +97,16 @@ std::vector<std::string> BlockNames()
     return names;
 }
 
+FieldValues NeutralValues(const SettingBlock& block)
+{
+    FieldValues values = block.Defaults();
+    const auto& fields = block.Layout().fields;
+    for (std::size_t i = 0; i < values.size() && i < fields.size(); ++i)
+        if (fields[i].kind != CellKind::Combo && Trim(values[i].text).empty())
+            values[i].text = "0";
+    return values;
+}
+
 std::optional<std::string> Apply(const SettingBlock& block, FieldValues& values,
                                  std::string_view key, std::string_view value)
 {

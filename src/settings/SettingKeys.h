@@ -29,11 +29,18 @@ const SettingBlock* FindBlock(std::string_view name);
 // "sysinfo", "relay", "phase", "alarm".
 std::vector<std::string> BlockNames();
 
+// The block's defaults with every empty text field set to "0": values that switch every
+// check of the block off (limits 0, valid ratios and choices), except the phase pairing, whose
+// choices are checked against each other. Assignments applied over them are judged on their
+// own, before the meter's values are known.
+FieldValues NeutralValues(const SettingBlock& block);
+
 // Sets the field `key` of `values` (one per field, as Decode() or Defaults() gives them; a
 // shorter vector is extended). A text field takes `value` as the operator would type it
-// (Validate() reads its leading number). A combo field takes one of its options or aliases,
-// ignoring case and surrounding blanks ("9600", "alarm", "3P3W", "2R"). Returns an error text
-// for an unknown key or a value that names no option, and then leaves `values` unchanged.
+// (Validate() reads it whole, with the unit the form shows allowed after it). A combo field takes
+// one of its options or aliases, ignoring case and surrounding blanks ("9600", "alarm", "3P3W",
+// "2R"). Returns an error text for an unknown key or a value that names no option, and then leaves
+// `values` unchanged.
 std::optional<std::string> Apply(const SettingBlock& block, FieldValues& values,
                                  std::string_view key, std::string_view value);
 

@@ -36,17 +36,17 @@ FieldValues SystemInfoCodec::Decode(std::span<const int> regs) const
 SetOutcome SystemInfoCodec::Validate(const FieldValues& in, std::span<const int> lastRead) const
 {
     const auto& fields = Layout().fields;
-    if (auto refusal = RefuseNotANumber(ValueAt(in, kCT).text))
+    long long ct = 0;
+    if (auto refusal = ReadWhole(ValueAt(in, kCT).text, {}, &ct))
         return *refusal;
-    const long long ct = TextNumber::LeadingInt(ValueAt(in, kCT).text);
     if (ct > 10000 || ct < 1)
         return Refuse("CT setting range: 1 ~ 10000!");
     const int wiring = ValueAt(in, kWiring).pos;
     if (!InList(fields[kWiring], wiring))
         return RefuseChoice("Wiring mode");
-    if (auto refusal = RefuseNotANumber(ValueAt(in, kAddress).text))
+    long long address = 0;
+    if (auto refusal = ReadWhole(ValueAt(in, kAddress).text, {}, &address))
         return *refusal;
-    const long long address = TextNumber::LeadingInt(ValueAt(in, kAddress).text);
     if (address > 247 || address < 1)
         return Refuse("Device address setting range: 1~247!");
     const int baud = ValueAt(in, kBaud).pos;

@@ -113,6 +113,42 @@ long long SaturatedWhole(std::string_view s)
     return magnitude == limit ? LLONG_MIN : -static_cast<long long>(magnitude);
 }
 
+// Whether a number that double cannot hold is too small (it then reads as 0) rather than too
+// large: where its first non-zero digit sits, moved by its exponent. s is a number Scan took.
+bool TooSmall(std::string_view s)
+{
+    const std::size_t e = s.find_first_of("eE");
+    const std::string_view mantissa = s.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = s.substr(e + 1);
+        const bool negative = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
+            digits.remove_prefix(1);
+        for (char c : digits) {
+            exponent = exponent * 10 + (c - '0');
+            if (exponent > 1000000000LL)
+                break; // far beyond any double either way
+        }
+        if (negative)
+            exponent = -exponent;
+    }
+    long long place = 0; // decimal place of the digit under the cursor: 0 for units
+    const std::size_t point = mantissa.find('.');
+    const std::size_t intDigits =
+        (point == std::string_view::npos ? mantissa.size() : point) -
+        (!mantissa.empty() && (mantissa.front() == '+' || mantissa.front() == '-') ? 1 : 0);
+    place = static_cast<long long>(intDigits) - 1;
+    for (char c : mantissa) {
+        if (!IsDigit(c))
+            continue;
+        if (c != '0')
+            return place + exponent < 0;
+        --place;
+    }
+    return true; // all zeros: reads as 0
+}
+
 } // namespace
 
 Reading Read(std::string_view text, Shape shape, std::string_view unit)
@@ -144,9 +180,7 @@ Reading Read(std::string_view text, Shape shape, std::string_view unit)
     auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (ec == std::errc::result_out_of_range) {
         // Too small reads as 0; too large is refused below.
-        const bool tinyExponent = digits.find("e-") != std::string_view::npos ||
-                                  digits.find("E-") != std::string_view::npos;
-        value = tinyExponent ? 0.0 : HUGE_VAL;
+        value = TooSmall(digits) ? 0.0 : HUGE_VAL;
     } else if (ec != std::errc() || ptr != digits.data() + digits.size()) {
         r.status = Status::NotANumber;
         return r;

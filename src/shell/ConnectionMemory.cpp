@@ -2,6 +2,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <QVariant>
 
 namespace {
 
@@ -14,6 +15,18 @@ const char* const kModbusTcpPortKey = "connection/modbusTcpPort";
 const char* const kRtuTcpPortKey = "connection/rtuTcpPort";
 const char* const kGeometryKey = "window/geometry";
 
+// A remembered value, or an empty one when it is longer than any value the program writes
+// (a damaged or hand-edited settings file): such a value is ignored, not offered.
+constexpr qsizetype kMaxRememberedLength = 255;
+
+QVariant Remembered(const QSettings& settings, const char* key)
+{
+    const QVariant value = settings.value(QString::fromLatin1(key));
+    const qsizetype length = value.typeId() == QMetaType::QByteArray ? value.toByteArray().size()
+                                                                     : value.toString().size();
+    return length > kMaxRememberedLength ? QVariant() : value;
+}
+
 } // namespace
 
 namespace ConnectionMemory {
@@ -23,13 +36,20 @@ ConnectionChoice LoadConnection()
     const QSettings settings;
     const ConnectionChoice defaults;
     ConnectionChoice read;
-    read.kind = settings.value(kKindKey, defaults.kind).toInt();
-    read.port = settings.value(kPortKey).toString().toStdString();
-    read.address = settings.value(kAddressKey, defaults.address).toInt();
-    read.baudIndex = settings.value(kBaudKey, defaults.baudIndex).toInt();
-    read.host = settings.value(kHostKey).toString().toStdString();
-    read.modbusTcpPort = settings.value(kModbusTcpPortKey, defaults.modbusTcpPort).toUInt();
-    read.rtuTcpPort = settings.value(kRtuTcpPortKey, defaults.rtuTcpPort).toUInt();
+    const auto number = [&](const char* key, int fallback) {
+        bool ok = false;
+        const int value = Remembered(settings, key).toInt(&ok);
+        return ok ? value : fallback;
+    };
+    read.kind = number(kKindKey, defaults.kind);
+    read.port = Remembered(settings, kPortKey).toString().toStdString();
+    read.address = number(kAddressKey, defaults.address);
+    read.baudIndex = number(kBaudKey, defaults.baudIndex);
+    read.host = Remembered(settings, kHostKey).toString().toStdString();
+    read.modbusTcpPort =
+        static_cast<unsigned>(number(kModbusTcpPortKey, static_cast<int>(defaults.modbusTcpPort)));
+    read.rtuTcpPort =
+        static_cast<unsigned>(number(kRtuTcpPortKey, static_cast<int>(defaults.rtuTcpPort)));
     return CheckedConnectionChoice(read);
 }
 
@@ -47,7 +67,7 @@ void SaveConnection(const ConnectionChoice& choice)
 
 QByteArray LoadGeometry()
 {
-    return QSettings().value(kGeometryKey).toByteArray();
+    return Remembered(QSettings(), kGeometryKey).toByteArray();
 }
 
 void SaveGeometry(const QByteArray& geometry)

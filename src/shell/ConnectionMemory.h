@@ -5,7 +5,9 @@
 #include <QByteArray>
 
 // What the program keeps across runs in the user's settings (QSettings): the last
-// connection that passed its link test, and the main window's geometry.
+// connection that passed its link test, and the main window's geometry. A value longer than
+// 255 characters is none the program wrote: it is ignored, so a damaged settings file cannot
+// hold up the start.
 namespace ConnectionMemory {
 
 ConnectionChoice LoadConnection();

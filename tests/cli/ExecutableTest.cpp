@@ -190,6 +190,28 @@ TEST_F(ExecutableTest, FactoryWithoutPasswordOrTerminalSendsNothing)
     EXPECT_NE(m_out.find("krv68ctl factory calibrate phase"), std::string::npos);
 }
 
+// The simulator's options take finite decimal numbers only: "inf" as a time scale would run
+// the energy model into undefined behaviour.
+TEST_F(ExecutableTest, SimulatorRefusesNumbersThatAreNotFinite)
+{
+    Child::Options simOptions;
+    simOptions.program = KRV68SIM_PATH;
+    simOptions.name = "sim";
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--time-scale", "inf"},
+                                               {"--time-scale", "nan"},
+                                               {"--time-scale", "1e999"},
+                                               {"--source", "nan,1,0,50"},
+                                               {"--source", "220,1,0,inf"},
+                                               {"--meter-error", "3,-2,0x1p3"}}) {
+        Child sim(args, m_dir, simOptions);
+        ASSERT_TRUE(sim.Started());
+        EXPECT_EQ(sim.Wait(), 2) << args[0] << " " << args[1];
+        EXPECT_NE(sim.Err().find("krv68-sim: " + args[0] + " takes"), std::string::npos)
+            << sim.Err();
+    }
+}
+
 // scripts/factory-line.sh drives krv68-sim, a meter with errors, from restore to report; the
 // standard source is the simulator's, moved through its standard input. The script runs with
 // the password in its environment and no terminal. A meter that passes gets its report and

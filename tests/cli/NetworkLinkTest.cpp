@@ -112,7 +112,7 @@ TEST_F(NetworkLinkTest, ConnectionFailuresNameTheAddress)
               std::string::npos)
         << refused.err;
     const CliResult bad = RunCommand({"--port", "tcp://127.0.0.1:99999", "read", "measure"});
-    EXPECT_EQ(bad.code, 1);
+    EXPECT_EQ(bad.code, 2);
     EXPECT_NE(bad.err.find("TCP port must be 1-65535"), std::string::npos) << bad.err;
 }
 

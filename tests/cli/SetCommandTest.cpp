@@ -39,6 +39,16 @@ const RefusalCase kOfflineRefusals[] = {
     {{"alarm", "volt_upper=abc"}, "\"abc\" is not a number!"},
     {{"alarm", "curr_lower_delay=-"}, "\"-\" is not a number!"},
     {{"system", "addr=."}, "\".\" is not a number!"},
+    // Numbers are read whole: no leading part of a text is ever written.
+    {{"system", "ct=2e3"}, "\"2e3\" is not a whole number!"},
+    {{"system", "ct=5abc"}, "\"5abc\" is not a number!"},
+    {{"system", "ct=5.9"}, "\"5.9\" is not a whole number!"},
+    {{"system", "ct=5=6"}, "\"5=6\" is not a number!"},
+    {{"system", "ct="}, "Please enter a number!"},
+    {{"relay", "relay1_return=1e9"}, "\"1e9\" is not a whole number!"},
+    {{"alarm", "volt_upper=230,5"}, "\"230,5\" is not a number!"},
+    {{"alarm", "volt_upper=inf"}, "\"inf\" is not a number!"},
+    {{"alarm", "volt_upper=1e309"}, "\"1e309\" is not a number!"},
     {{"relay", "relay3_mode=Alarm"}, nullptr},
     {{"relay", "relay1_mode=sometimes"}, nullptr},
 };

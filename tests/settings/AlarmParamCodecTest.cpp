@@ -9,10 +9,10 @@ namespace {
 
 using A = AlarmParamCodec;
 
-// Every limit and delay empty (reads 0, "off"), both switches at position 0.
+// Every limit and delay 0 ("off"), both switches at position 0.
 FieldValues Zeros()
 {
-    FieldValues in(A::kFieldCount);
+    FieldValues in(A::kFieldCount, FieldValue{"0", -1});
     in[A::kPhaseLoss].pos = 0;
     in[A::kDi1Off].pos = 0;
     return in;
@@ -50,7 +50,12 @@ TEST(AlarmParamCodec, EveryRangeAcceptsItsBoundsAndRefusesJustOutside)
         {A::kVoltUpper, "400", "", 0, 40000},
         {A::kVoltUpper, "110", "", 0, 11000},
         {A::kVoltUpper, "0", "", 0, 0},
-        {A::kVoltUpper, "", "", 0, 0},
+        {A::kVoltUpper, "", "Please enter a number!"},
+        {A::kVoltUpper, " 220.5 v ", "", 0, 22050},
+        {A::kVoltUpper, "230,5", "\"230,5\" is not a number!"},
+        {A::kVoltUpper, "230abc", "\"230abc\" is not a number!"},
+        {A::kVoltUpper, "230A", "\"230A\" is not a number!"},
+        {A::kVoltUpper, "2.3e2", "", 0, 23000},
         {A::kVoltUpper, "220.009", "", 0, 22000},
         {A::kVoltUpper, "220.00V", "", 0, 22000},
         {A::kVoltUpper, "128.14", "", 0, 12814},
@@ -58,8 +63,9 @@ TEST(AlarmParamCodec, EveryRangeAcceptsItsBoundsAndRefusesJustOutside)
         {A::kVoltUpper, "109.99", volt},
         {A::kVoltUpper, "-5", volt},
         {A::kVoltUpper, "0.001", volt},
-        {A::kVoltUpper, "nan", volt},
-        {A::kVoltUpper, "1e999", volt},
+        {A::kVoltUpper, "nan", "\"nan\" is not a number!"},
+        {A::kVoltUpper, "1e999", "\"1e999\" is not a number!"},
+        {A::kVoltUpper, "0x100", "\"0x100\" is not a number!"},
         {A::kVoltLower, "110", "", 2, 11000},
         {A::kVoltLower, "400.01", voltLow},
         {A::kVoltLower, "109.99", voltLow},
@@ -77,12 +83,16 @@ TEST(AlarmParamCodec, EveryRangeAcceptsItsBoundsAndRefusesJustOutside)
         {A::kFreqLower, "44.99", freqLow},
         {A::kFreqLower, "65.01", freqLow},
         {A::kPowerUpper, "0.1", "", 14, 1},
+        {A::kPowerUpper, "0.1Kw", "", 14, 1},
         {A::kPowerUpper, "40000", "", 14, 400000 & 0xFFFF},
         {A::kPowerUpper, "40000", "", 15, 400000 >> 16},
         {A::kPowerUpper, "0.09", power},
         {A::kPowerUpper, "40000.1", power},
         {A::kVoltUpperDelay, "120s", "", 1, 120},
         {A::kVoltUpperDelay, "121", DelayRange("Voltage Upper limit")},
+        {A::kVoltUpperDelay, "5.9", "\"5.9\" is not a whole number!"},
+        {A::kVoltUpperDelay, "1e9", "\"1e9\" is not a whole number!"},
+        {A::kVoltUpperDelay, "5 min", "\"5 min\" is not a number!"},
         {A::kVoltUpperDelay, "-1", DelayRange("Voltage Upper limit")},
         {A::kVoltLowerDelay, "121", DelayRange("Voltage Lower limit")},
         {A::kCurrUpperDelay, "120", "", 6, 120},
@@ -93,7 +103,7 @@ TEST(AlarmParamCodec, EveryRangeAcceptsItsBoundsAndRefusesJustOutside)
         {A::kFreqLowerDelay, "121", DelayRange("Frequency Lower limit")},
         {A::kFreqLowerDelay, "8", "", 13, 8},
         {A::kPowerUpperDelay, "121", DelayRange("Power Upper limit")},
-        {A::kPowerUpperDelay, "", "", 16, 0},
+        {A::kPowerUpperDelay, "", "Please enter a number!"},
         {A::kPowerUpperDelay, "4294967297", DelayRange("Power Upper limit")},
     };
     const A codec;

@@ -275,7 +275,7 @@ TEST_F(SetAlarmFormTest, SetWritesTheBlockInRegisterOrderThenReadsItBack)
          {{2, 3, "400"},
           {2, 4, "120s"},
           {3, 3, "220.009"},
-          {3, 4, ""},
+          {3, 4, "0s"},
           {4, 3, "60000"},
           {5, 3, "0"},
           {6, 3, "65"},
@@ -287,7 +287,7 @@ TEST_F(SetAlarmFormTest, SetWritesTheBlockInRegisterOrderThenReadsItBack)
          {40000, 120, 22000, 0, 0x27C0, 0x0009, 30, 0, 0, 0, 6500, 1, 4500, 2, 1, 0, 0, 0, 1}},
         // Zero switches a limit off and passes the pair checks.
         {"upper off",
-         {{2, 3, "0"}, {3, 3, "230"}, {4, 3, "0"}, {5, 4, "0"}, {6, 3, ""}, {7, 3, "50"}},
+         {{2, 3, "0"}, {3, 3, "230"}, {4, 3, "0"}, {5, 4, "0"}, {6, 3, "0"}, {7, 3, "50"}},
          {0, 5, 23000, 10, 0, 0, 30, 10, 0, 0, 0, 1, 5000, 2, 1, 0, 120, 1, 0}},
     };
     for (const auto& c : cases) {
@@ -396,6 +396,12 @@ TEST_F(SetAlarmFormTest, RefusalsSendNothingAndKeepTheCells)
         {{{2, 3, "abc"}}, "\"abc\" is not a number!"},
         {{{6, 4, "-"}}, "\"-\" is not a number!"},
         {{{8, 3, ".kW"}}, "\".kW\" is not a number!"},
+        // Numbers are read whole: "230,5" would write 230 V, "5abc" 5 s.
+        {{{2, 3, "230,5"}}, "\"230,5\" is not a number!"},
+        {{{2, 3, "230 A"}}, "\"230 A\" is not a number!"},
+        {{{4, 4, "5abc"}}, "\"5abc\" is not a number!"},
+        {{{4, 4, "5.5s"}}, "\"5.5s\" is not a whole number!"},
+        {{{6, 3, ""}}, "Please enter a number!"},
         // The first failing step wins.
         {{{2, 3, "500"}, {4, 4, "500"}}, vu},
         // A position outside the lists has no register value to write.

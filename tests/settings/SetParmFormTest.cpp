@@ -373,7 +373,7 @@ TEST_F(SetParmFormTest, SetWritesTheWholeBlockThenReadsItBack)
          {1, 10000, 1, 0x1234, 0xABCD, 1},
          {"10000", "3P3W", "1", "9600 "}},
         {CSetParmForm::kSystemInfo,
-         {{1, "7"}, {2, "", 0}, {3, "1xyz"}, {4, "", 1}},
+         {{1, "7"}, {2, "", 0}, {3, " 1 "}, {4, "", 1}},
          200,
          {1, 7, 0, 0x1234, 0xABCD, 1},
          {"7", "3P4W", "1", "9600 "}},
@@ -383,7 +383,7 @@ TEST_F(SetParmFormTest, SetWritesTheWholeBlockThenReadsItBack)
          {1, 120, 0, 15},
          {"Alarm", "120", "Remote", "15"}},
         {CSetParmForm::kRelay,
-         {{1, "", 0}, {2, ""}, {3, "", 1}, {4, "2.5"}},
+         {{1, "", 0}, {2, "0"}, {3, "", 1}, {4, "2 s"}},
          212,
          {0, 0, 1, 2},
          {"Remote", "0", "Alarm", "2"}},
@@ -470,7 +470,21 @@ TEST_F(SetParmFormTest, RefusalsSendNothingAndKeepTheCells)
     } cases[] = {
         {CSetParmForm::kSystemInfo, {{1, "10001"}}, ct, MsgIcon::Exclamation},
         {CSetParmForm::kSystemInfo, {{1, "0"}}, ct, MsgIcon::Exclamation},
-        {CSetParmForm::kSystemInfo, {{1, ""}}, ct, MsgIcon::Exclamation},
+        {CSetParmForm::kSystemInfo, {{1, ""}}, "Please enter a number!", MsgIcon::Exclamation},
+        // Numbers are read whole: a leading number followed by anything else is no number.
+        {CSetParmForm::kSystemInfo,
+         {{3, "12abc"}},
+         "\"12abc\" is not a number!",
+         MsgIcon::Exclamation},
+        {CSetParmForm::kSystemInfo,
+         {{1, "5.9"}},
+         "\"5.9\" is not a whole number!",
+         MsgIcon::Exclamation},
+        {CSetParmForm::kRelay,
+         {{2, "1e9"}},
+         "\"1e9\" is not a whole number!",
+         MsgIcon::Exclamation},
+        {CSetParmForm::kRelay, {{4, "5,5"}}, "\"5,5\" is not a number!", MsgIcon::Exclamation},
         {CSetParmForm::kSystemInfo, {{3, "0"}}, addr, MsgIcon::Exclamation},
         {CSetParmForm::kSystemInfo, {{3, "248"}}, addr, MsgIcon::Exclamation},
         {CSetParmForm::kSystemInfo, {{3, "abc"}}, "\"abc\" is not a number!", MsgIcon::Exclamation},
@@ -493,6 +507,7 @@ TEST_F(SetParmFormTest, RefusalsSendNothingAndKeepTheCells)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         form.OnInitialUpdate();
+        Press(form.ReadButton(c.group)); // the cells hold the meter's values
         Apply(c.group, c.edits);
         const QStringList typed = Settings(c.group);
         boxes.boxes.clear();

@@ -34,8 +34,10 @@ TEST(SettingKeys, EveryBlockLayoutIsConsistent)
                 EXPECT_LT(field.defaultPos, static_cast<int>(field.options.size()));
             }
         }
-        EXPECT_EQ(block->Validate(block->Defaults(), std::vector<int>(block->Count(), 0)).status,
-                  SetOutcome::Write);
+        EXPECT_EQ(
+            block->Validate(SettingKeys::NeutralValues(*block), std::vector<int>(block->Count(), 0))
+                .status,
+            SetOutcome::Write);
     }
     EXPECT_EQ(SettingKeys::FindBlock("nope"), nullptr);
 }

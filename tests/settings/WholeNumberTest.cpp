@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <string>
 
 using namespace WholeNumber;
 
@@ -59,9 +61,41 @@ TEST(WholeNumber, ReadsTheWholeTextOrRefusesIt)
     for (const auto& c : cases) {
         const Reading r = Read(c.text, c.shape, c.unit);
         EXPECT_EQ(r.status, c.status) << '"' << c.text << '"';
-        if (c.status == Status::Ok)
+        if (c.status == Status::Ok) {
             EXPECT_DOUBLE_EQ(r.value, c.value) << '"' << c.text << '"';
+        }
     }
+}
+
+// Beyond the range of double: too small reads 0, too large is no number, whether the
+// exponent or the digits say so.
+TEST(WholeNumber, RealsBeyondDoubleByTheirDigits)
+{
+    const std::string tiny = "0." + std::string(400, '0') + "1";
+    const std::string huge = "1" + std::string(400, '0');
+    const struct
+    {
+        std::string text;
+        Status status;
+    } cases[] = {
+        {tiny, Status::Ok},
+        {"-" + tiny + "e-5", Status::Ok},
+        {tiny + "e400", Status::Ok},
+        {tiny + "e800", Status::NotANumber},
+        {huge, Status::NotANumber},
+        {huge + "e-400", Status::Ok},
+        {huge + "e-800", Status::Ok},
+        {"1e-99999999999999999999", Status::Ok},
+        {"1e99999999999999999999", Status::NotANumber},
+        {"0e99999999999999999999", Status::Ok},
+    };
+    for (const auto& c : cases) {
+        const Reading r = Read(c.text, Shape::Real);
+        EXPECT_EQ(r.status, c.status) << c.text.substr(0, 30);
+        EXPECT_TRUE(std::isfinite(r.value));
+    }
+    EXPECT_EQ(Read(tiny, Shape::Real).value, 0.0);
+    EXPECT_DOUBLE_EQ(Read(huge + "e-400", Shape::Real).value, 1.0);
 }
 
 TEST(WholeNumber, WholeNumbersBeyondLongLongSaturateForTheRangeCheck)

@@ -436,16 +436,30 @@ TEST_F(MainFrameTest, SilentMeterRetryThenSucceeds)
     EXPECT_TRUE(frame->ConnectionText().startsWith(QStringLiteral("\t[ Device ID : 1 ] ")));
 }
 
-TEST_F(MainFrameTest, AddressOutOfRangeIsRefusedBeforeAnythingOpens)
+TEST_F(MainFrameTest, AddressOutOfRangeOrNotANumberIsRefusedBeforeAnythingOpens)
 {
-    BoxRecorder boxes;
+    const struct
+    {
+        const char* address;
+        const char* message;
+    } cases[] = {
+        {"248", "Device address setting range: 1~247!"},
+        {"99999999999999999999", "Device address setting range: 1~247!"},
+        {"12abc", "\"12abc\" is not a number!"},
+        {"1.5", "\"1.5\" is not a whole number!"},
+        {"", "Please enter a number!"},
+    };
     auto frame = MakeFrame();
-    EXPECT_NE(Connect(*frame, {}, QStringLiteral("248")), QDialog::Accepted);
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, "Device address setting range: 1~247!");
-    EXPECT_EQ(boxes.boxes[0].caption, "Warning");
-    EXPECT_EQ(boxes.boxes[0].icon, MsgIcon::Exclamation);
-    EXPECT_FALSE(g_pPort->IsOpen());
+    for (const auto& c : cases) {
+        BoxRecorder boxes;
+        EXPECT_NE(Connect(*frame, {}, QString::fromUtf8(c.address)), QDialog::Accepted);
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.address;
+        EXPECT_EQ(boxes.boxes[0].text, c.message);
+        EXPECT_EQ(boxes.boxes[0].caption, "Warning");
+        EXPECT_EQ(boxes.boxes[0].icon, MsgIcon::Exclamation);
+        EXPECT_FALSE(g_pPort->IsOpen()) << c.address;
+    }
+    EXPECT_TRUE(sim.Log().empty());
 }
 
 // The last connection that passed its link test is what the next start offers; a damaged
@@ -507,6 +521,24 @@ TEST_F(MainFrameTest, TheLastGoodConnectionIsRemembered)
     const QByteArray geometry = frame->saveGeometry();
     ConnectionMemory::SaveGeometry(geometry);
     EXPECT_EQ(ConnectionMemory::LoadGeometry(), geometry);
+
+    // Values longer than 255 characters are none the program wrote: ignored, as a huge host
+    // name would otherwise hold up the start.
+    settings.setValue(QStringLiteral("connection/kind"), 1);
+    settings.setValue(QStringLiteral("connection/host"), QString(255, QLatin1Char('h')));
+    settings.sync();
+    EXPECT_EQ(ConnectionMemory::LoadConnection().host, std::string(255, 'h'));
+    settings.setValue(QStringLiteral("connection/host"), QString(1024 * 1024, QLatin1Char('h')));
+    settings.setValue(QStringLiteral("connection/port"), QString(256, QLatin1Char('p')));
+    settings.setValue(QStringLiteral("connection/address"), QString(256, QLatin1Char('7')));
+    settings.setValue(QStringLiteral("window/geometry"), QByteArray(256, 'g'));
+    settings.sync();
+    last = ConnectionMemory::LoadConnection();
+    EXPECT_EQ(last.host, "");
+    EXPECT_EQ(last.kind, 0);
+    EXPECT_EQ(last.port, "");
+    EXPECT_EQ(last.address, 1);
+    EXPECT_TRUE(ConnectionMemory::LoadGeometry().isEmpty());
 }
 
 } // namespace

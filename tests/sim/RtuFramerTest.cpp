@@ -1,6 +1,9 @@
-// Cutting a request stream into frames, with noise and partial frames on the line.
+// Cutting a request stream into frames, with noise and partial frames on the line; the
+// handler given frames whose length does not fit their function.
 
 #include "RtuFramer.h"
+#include "MeterModel.h"
+#include "RequestHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,41 @@ TEST(RtuFramerTest, QuietLineDropsAnIncompleteFrameAndKeepsWhatFollows)
             found.push_back(frame);
     } while (framer.DropStale());
     EXPECT_EQ(found, std::vector<Bytes>{kReadTen});
+}
+
+// A frame cut short or overlong for its function (as a gateway may hand one on) is answered
+// with exception 3 and never read past its end; one without room for a CRC is not answered.
+TEST(RequestHandlerTest, FramesThatDoNotFitTheirFunctionAreRefused)
+{
+    MeterModel model;
+    const struct
+    {
+        Bytes request; // without CRC
+        int exception; // -1: no reply
+    } cases[] = {
+        {{0x01, 0x03, 0x00, 0x00, 0x00, 0x0A}, 0},
+        {{0x01, 0x04}, 3},
+        {{0x01, 0x03, 0x00, 0x00}, 3},
+        {{0x01, 0x06, 0x00, 0xD4, 0x00, 0x01, 0x00}, 3},
+        {{0x01, 0x10, 0x00, 0xD4, 0x00, 0x01, 0x02, 0x00}, 3},
+        {{0x01, 0x10, 0x00, 0xD4, 0x00, 0x01, 0x02, 0x00, 0x05, 0x00}, 3},
+        {{0x01, 0x10, 0x00, 0xD5, 0x00, 0x01, 0x02, 0x00, 0x05}, 0},
+        {{0x01, 0x2B}, 1},
+        {{0x01}, -1},
+    };
+    for (const auto& c : cases) {
+        Bytes frame = c.request;
+        RequestHandler::AppendCrc(&frame);
+        if (c.request.size() < 2)
+            frame.resize(c.request.size() + 1); // not even a CRC
+        const RequestHandler::Result r = RequestHandler::Handle(frame, 1, model);
+        if (c.exception < 0) {
+            EXPECT_TRUE(r.reply.empty());
+            continue;
+        }
+        ASSERT_FALSE(r.reply.empty()) << frame.size();
+        EXPECT_EQ(r.exception, c.exception) << frame.size();
+    }
 }
 
 } // namespace

@@ -126,6 +126,13 @@ TEST(SimCommandTest, StandardInputLines)
         {"source -1,1,0,50", false},
         {"source 220,1,0,0", false},
         {"source 220,1,0,50x", false},
+        // Only finite decimal numbers: nan and inf would reach the energy model.
+        {"source nan,1,0,50", false},
+        {"source 220,inf,0,50", false},
+        {"source 220,1,0,1e999", false},
+        {"source 220,1,0x10,50", false},
+        {"phase B 230,5,-nan", false},
+        {"error 3,-2,INF", false},
         {"phase B 230,5,180", true},
         {"phase c 230,2,60", true},
         {"phase D 230,5,0", false},
