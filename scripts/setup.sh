@@ -16,6 +16,7 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core
   g++-mingw-w64-x86-64-posix googletest wine64
   desktop-file-utils dpkg-dev
+  nsis librsvg2-bin tesseract-ocr
 )
 
 missing=()
