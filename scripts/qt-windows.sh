@@ -4,6 +4,7 @@
 # format. QCustomPlot (Debian's source) is built into the same prefix. The host's Qt provides
 # moc, rcc and uic (QT_HOST_PATH=/usr), so the host Qt and the sources must be the same version.
 #   scripts/qt-windows.sh            installs into ${KRV68_QT_WIN:-$HOME/.cache/krv68/qt-6.4.2-mingw}
+#   scripts/qt-windows.sh --check    exits 0 when that Qt is ready, 1 when it would be built
 # The prefix is stamped with the versions and flags; a later run with that stamp does nothing.
 # KRV68_JOBS sets the build parallelism (default: the number of processors).
 set -euo pipefail
@@ -38,14 +39,14 @@ stamp_text() {
   echo "qtbase ${qtbase_flags[*]}"
   echo "qtsvg ${qtsvg_flags[*]}"
   echo "qcustomplot shared, without print support"
-  echo "toolchain $(sha256sum "$toolchain" | cut -d' ' -f1)"
   x86_64-w64-mingw32-g++-posix --version | head -n 1
 }
 stamp="$prefix/krv68-stamp"
 if [ -f "$stamp" ] && [ "$(grep -v '^note:' "$stamp")" = "$(stamp_text)" ]; then
-  echo "Qt for Windows is ready in $prefix"
+  [ "${1:-}" = --check ] || echo "Qt for Windows is ready in $prefix"
   exit 0
 fi
+[ "${1:-}" = --check ] && exit 1
 
 host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
 case "$host_version" in

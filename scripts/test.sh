@@ -15,8 +15,7 @@ scripts/build.sh build
 
 if [ "${KRV68_WINDOWS:-1}" != 0 ]; then
   scripts/windows-test.sh build build-win
-  if [ -f "${KRV68_QT_WIN:-$HOME/.cache/krv68/qt-6.4.2-mingw}/krv68-stamp" ] ||
-     [ "${KRV68_WINDOWS_GUI:-0}" = 1 ]; then
+  if scripts/qt-windows.sh --check || [ "${KRV68_WINDOWS_GUI:-0}" = 1 ]; then
     scripts/windows-gui-test.sh build build-win-gui
   else
     echo "Windows GUI stage skipped: no Qt for Windows yet (scripts/qt-windows.sh, or KRV68_WINDOWS_GUI=1)"
