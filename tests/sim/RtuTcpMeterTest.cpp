@@ -39,11 +39,11 @@ TEST_F(RtuTcpMeterTest, ReadsAndWritesReachTheModel)
     ASSERT_TRUE(Connect()) << g_NetworkPort.LastErrorText();
     const std::vector<int> block = {26400, 1, 17600, 2, 0,    0, 3, 0, 0, 4,
                                     5500,  5, 4500,  6, 0x10, 0, 7, 1, 0};
-    ASSERT_TRUE(SendWriteRegs(220, 19, block.data()));
-    EXPECT_EQ(meter.Registers(220, 19), block);
+    ASSERT_TRUE(SendWriteRegs(220, 19, block.data())); // does not wait for the reply
     int regs[19] = {};
-    ASSERT_TRUE(ExchangeReadRegs(220, 19, 400, regs, 19));
+    ASSERT_TRUE(ExchangeReadRegs(220, 19, 400, regs, 19)); // served after the write
     EXPECT_EQ(std::vector<int>(regs, regs + 19), block);
+    EXPECT_EQ(meter.Registers(220, 19), block);
 
     meter.SetRegister(230, 1234);
     ASSERT_TRUE(ExchangeReadRegs(230, 1, 400, regs, 1));
