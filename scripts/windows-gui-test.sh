@@ -81,7 +81,7 @@ for _ in $(seq 100); do
 done
 [ -L "$out/meter-pty" ] || { cat "$out/sim.log"; fail "the simulator did not start"; }
 "$wine" reg add 'HKLM\Software\Wine\Ports' /v COM5 /t REG_SZ /d "$PWD/$out/meter-pty" /f >/dev/null
-"$wineserver" -w
+"$wineserver" -k # Wine's mount manager reads the ports when it starts again
 
 echo "== silent install"
 timeout 300 "$wine" "$setup" /S '/D=C:\KRV68'
