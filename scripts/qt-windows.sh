@@ -22,11 +22,12 @@ toolchain=cmake/mingw-w64-x86_64.cmake
 
 # Everything the program does not use stays out: no OpenGL, network, SQL, printing, tests or
 # examples. DirectWrite goes with Direct2D (the windows plugin otherwise links against a font
-# database that is not built); Debian's source has no wintab, hence no tablet events.
+# database that is not built), dynamic OpenGL with OpenGL (the windows plugin otherwise asks
+# for OpenGL's context types); Debian's source has no wintab, hence no tablet events.
 qtbase_flags=(
   -DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=Release
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
-  -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_dbus=OFF -DFEATURE_sql=OFF
+  -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_dbus=OFF -DFEATURE_sql=OFF
   -DFEATURE_network=OFF -DFEATURE_printsupport=OFF -DFEATURE_testlib=OFF
   -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_tabletevent=OFF
   -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF -DFEATURE_freetype=OFF
