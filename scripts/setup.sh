@@ -18,6 +18,7 @@ packages=(
   g++-mingw-w64-x86-64-posix googletest wine64
   desktop-file-utils dpkg-dev
   locales
+  nsis librsvg2-bin tesseract-ocr
 )
 
 missing=()

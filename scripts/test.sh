@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build, the
 # address + undefined sanitizer build, the Windows build under Wine, the Debian package,
-# and a short run of each fuzzer. KRV68_WINDOWS=0 leaves the Windows build out.
+# and a short run of each fuzzer. KRV68_WINDOWS=0 leaves the Windows build out. The Windows
+# program's stage (installer and GUI under Wine) runs only once Qt for Windows is built
+# (scripts/qt-windows.sh, about an hour) or with KRV68_WINDOWS_GUI=1, which builds it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -13,6 +15,11 @@ scripts/build.sh build
 
 if [ "${KRV68_WINDOWS:-1}" != 0 ]; then
   scripts/windows-test.sh build build-win
+  if scripts/qt-windows.sh --check || [ "${KRV68_WINDOWS_GUI:-0}" = 1 ]; then
+    scripts/windows-gui-test.sh build build-win-gui
+  else
+    echo "Windows GUI stage skipped: no Qt for Windows yet (scripts/qt-windows.sh, or KRV68_WINDOWS_GUI=1)"
+  fi
 fi
 scripts/package-test.sh build
 

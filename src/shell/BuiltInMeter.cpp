@@ -15,10 +15,12 @@ bool CBuiltInMeter::Available()
     return true;
 }
 
-std::string CBuiltInMeter::Start()
+bool CBuiltInMeter::Start(ConnectionChoice* served)
 {
     m_served = std::make_unique<Served>();
     if (!m_served->simulator.Start())
-        return {};
-    return m_served->simulator.PortPath();
+        return false;
+    served->kind = 0;
+    served->port = m_served->simulator.PortPath();
+    return true;
 }

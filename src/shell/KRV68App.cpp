@@ -55,15 +55,17 @@ int CKRV68App::Run(int argc, char** argv)
 
     PortChoices ports;
     QString simulatedPort;
+    ConnectionChoice served; // the simulated meter's connection when it is not a serial port
     if (CBuiltInMeter::Available() && parser.isSet(simulate)) {
-        const std::string path = m_meter.Start();
-        if (path.empty()) {
+        if (!m_meter.Start(&served)) {
             std::fprintf(stderr, "krv68: cannot start the simulated meter\n");
             return 1;
         }
-        ports.extraPorts << QString::fromStdString(path);
-        ports.preselect = ports.extraPorts.last();
-        simulatedPort = ports.preselect;
+        if (served.kind == 0) {
+            ports.extraPorts << QString::fromStdString(served.port);
+            ports.preselect = ports.extraPorts.last();
+            simulatedPort = ports.preselect;
+        }
     }
     if (parser.isSet(port)) {
         ports.extraPorts << parser.value(port);
@@ -91,6 +93,11 @@ int CKRV68App::Run(int argc, char** argv)
     g_nModbusTcpPort = last.modbusTcpPort;
     g_nRtuTcpPort = last.rtuTcpPort;
     g_nConnectionKind = ports.preselect.isEmpty() ? last.kind : 0;
+    if (served.kind != 0 && !parser.isSet(port)) {
+        g_nConnectionKind = served.kind;
+        g_strHost = served.host;
+        g_nRtuTcpPort = served.rtuTcpPort;
+    }
     if (ports.preselect.isEmpty())
         ports.preselect = QString::fromStdString(last.port);
 
