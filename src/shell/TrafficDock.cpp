@@ -13,7 +13,7 @@
 #include <QTableView>
 
 CTrafficDock::CTrafficDock(CLinkKeeper* keeper, QWidget* parent)
-    : QDockWidget(QStringLiteral("Traffic"), parent), m_keeper(keeper)
+    : QDockWidget(tr("Traffic"), parent), m_keeper(keeper)
 {
     setObjectName(QStringLiteral("TrafficMonitor"));
     m_model = new CTrafficModel(this);
@@ -34,14 +34,13 @@ CTrafficDock::CTrafficDock(CLinkKeeper* keeper, QWidget* parent)
     });
     connect(m_keeper, &CLinkKeeper::lost, this, [this] {
         if (Capturing())
-            m_model->AddNote(QStringLiteral("Connection lost: reconnecting to ") +
+            m_model->AddNote(tr("Connection lost: reconnecting to ") +
                                  QString::fromStdString(m_keeper->Port()),
                              true);
     });
     connect(m_keeper, &CLinkKeeper::restored, this, [this] {
         if (Capturing())
-            m_model->AddNote(QStringLiteral("Connection back on ") +
-                                 QString::fromStdString(m_keeper->Port()),
+            m_model->AddNote(tr("Connection back on ") + QString::fromStdString(m_keeper->Port()),
                              false);
     });
     UpdateCounters();
@@ -56,11 +55,11 @@ CTrafficDock::~CTrafficDock()
 QWidget* CTrafficDock::BuildContents()
 {
     auto* contents = new QWidget(this);
-    m_pause = new QPushButton(QStringLiteral("Pause"), contents);
+    m_pause = new QPushButton(tr("Pause"), contents);
     m_pause->setCheckable(true);
-    m_clear = new QPushButton(QStringLiteral("Clear"), contents);
-    m_save = new QPushButton(QStringLiteral("Save as text..."), contents);
-    m_reset = new QPushButton(QStringLiteral("Reset counters"), contents);
+    m_clear = new QPushButton(tr("Clear"), contents);
+    m_save = new QPushButton(tr("Save as text..."), contents);
+    m_reset = new QPushButton(tr("Reset counters"), contents);
     m_counters = new QLabel(contents);
     m_counters->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -81,8 +80,7 @@ QWidget* CTrafficDock::BuildContents()
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->resizeSection(CTrafficModel::TimeColumn,
                           fm.horizontalAdvance(QStringLiteral("00:00:00.000")) + 16);
-    header->resizeSection(CTrafficModel::DirectionColumn,
-                          fm.horizontalAdvance(QStringLiteral("Dir")) + 16);
+    header->resizeSection(CTrafficModel::DirectionColumn, fm.horizontalAdvance(tr("Dir")) + 16);
     header->resizeSection(CTrafficModel::BytesColumn,
                           fm.horizontalAdvance(QStringLiteral("00 ")) * 14 + 16);
     header->setStretchLastSection(true);
@@ -129,20 +127,20 @@ bool CTrafficDock::Capturing() const
 
 void CTrafficDock::OnPause(bool paused)
 {
-    m_pause->setText(paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+    m_pause->setText(paused ? tr("Resume") : tr("Pause"));
 }
 
 void CTrafficDock::OnSave()
 {
     const QString path =
-        AskSaveFileName(this, QStringLiteral("Save traffic as text"), QStringLiteral("traffic.txt"),
-                        QStringLiteral("Text files (*.txt);;All files (*)"));
+        AskSaveFileName(this, tr("Save traffic as text"), QStringLiteral("traffic.txt"),
+                        tr("Text files (*.txt);;All files (*)"));
     if (path.isEmpty())
         return;
     if (const auto reason = SaveTrafficText(m_model->Log(), path.toStdString())) {
         MessageRecord box;
-        box.text = QStringLiteral("Can't save the traffic to ") + path + QStringLiteral("!");
-        box.caption = QStringLiteral("Warning");
+        box.text = tr("Can't save the traffic to ") + path + QStringLiteral("!");
+        box.caption = tr("Warning");
         box.detail = QString::fromStdString(*reason);
         box.icon = MsgIcon::Stop;
         ShowMessageBox(this, box);

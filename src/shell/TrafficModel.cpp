@@ -80,7 +80,7 @@ QVariant CTrafficModel::headerData(int section, Qt::Orientation orientation, int
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char* const kTitles[] = {"Time", "Dir", "Bytes", "Summary"};
-    return section >= 0 && section < ColumnCount ? QString::fromLatin1(kTitles[section])
-                                                 : QVariant();
+    static const char* const kTitles[] = {QT_TR_NOOP("Time"), QT_TR_NOOP("Dir"),
+                                          QT_TR_NOOP("Bytes"), QT_TR_NOOP("Summary")};
+    return section >= 0 && section < ColumnCount ? tr(kTitles[section]) : QVariant();
 }

@@ -3,6 +3,7 @@
 #include "comm/Exchange.h"
 #include "shell/CommFailure.h"
 #include "shell/MessageBox.h"
+#include "shell/UiText.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr int kCommandWaitMs = 200;
 
 bool ConfirmClear(QWidget* parent, const char* question)
 {
-    return AskYesNo(parent, QString::fromUtf8(question), QStringLiteral("KRV68"));
+    return AskYesNo(parent, UiText(question), QStringLiteral("KRV68"));
 }
 
 bool SendClearCommand(int reg, int value)
