@@ -11,7 +11,7 @@ CPasswordDlg::CPasswordDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle(tr("操作口令"));
     setFixedSize(DluToPixelsX(179), DluToPixelsY(81));
     auto* label = new QLabel(tr("密码"), this);
-    label->setGeometry(MapDialogRect(20, 20, 30, 14));
+    label->setGeometry(MapDialogRect(10, 20, 40, 14)); // room for its English text
     m_edit = new QLineEdit(this);
     m_edit->setEchoMode(QLineEdit::Password);
     m_edit->setGeometry(MapDialogRect(52, 18, 105, 14));

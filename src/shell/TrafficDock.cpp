@@ -3,6 +3,7 @@
 #include "LinkKeeper.h"
 #include "MessageBox.h"
 #include "TrafficModel.h"
+#include "UiText.h"
 #include "comm/CommGlobals.h"
 
 #include <QBoxLayout>
@@ -149,5 +150,5 @@ void CTrafficDock::OnSave()
 
 void CTrafficDock::UpdateCounters()
 {
-    m_counters->setText(QString::fromStdString(FormatCounterDetail(g_LinkHealth.Counters())));
+    m_counters->setText(UiText(FormatCounterDetail(g_LinkHealth.Counters())));
 }

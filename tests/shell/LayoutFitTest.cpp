@@ -81,7 +81,7 @@ UiLanguage TestLanguage()
 // Shows the window, lets its layouts settle and returns what the check finds, texts in the
 // other language included. A picture of the window is saved in the test's build folder for a
 // look.
-QStringList Settle(QWidget& w, const QString& picture = {})
+QStringList Settle(QWidget& w, const QString& picture = {}, bool language = true)
 {
     w.show();
     QCoreApplication::processEvents();
@@ -93,7 +93,7 @@ QStringList Settle(QWidget& w, const QString& picture = {})
         w.grab().save(QStringLiteral(KRV68_TEST_OUTPUT_DIR "/layout_%1.png").arg(name));
     }
     QStringList problems = LayoutProblems(&w);
-    for (const QString& text : ForeignTexts(&w, TestLanguage()))
+    for (const QString& text : language ? ForeignTexts(&w, TestLanguage()) : QStringList())
         problems << QStringLiteral("in the other language: \"%1\"").arg(text);
     return problems;
 }
@@ -159,7 +159,7 @@ TEST(LayoutCheck, FindsClippedTextsTallCombosAndOverlaps)
     auto* narrowCheck = new QCheckBox(QStringLiteral("OFF"), &w);
     narrowCheck->setGeometry(10, 200, 25, 20);
 
-    const QStringList problems = Settle(w);
+    const QStringList problems = Settle(w, {}, false);
     const auto mentions = [&](const QString& a, const QString& b) {
         return std::count_if(problems.begin(), problems.end(),
                              [&](const QString& p) { return p.contains(a) && p.contains(b); });

@@ -1533,6 +1533,10 @@ If the meter took the new settings, it now answers at device address %1, %2 baud
         <source>%1: no voltage</source>
         <translation>%1: no voltage</translation>
     </message>
+    <message>
+        <source>Requests %1   Good %2   No reply %3   Damaged %4   Exceptions %5   Foreign %6</source>
+        <translation>Requests %1   Good %2   No reply %3   Damaged %4   Exceptions %5   Foreign %6</translation>
+    </message>
 </context>
 <context>
     <name>RunTestReport</name>
