@@ -449,14 +449,14 @@ void CMainFrame::OnNavigationPick(int position)
 
 bool CMainFrame::OpenItem(const QString& text)
 {
+    // A view answers to its text in either language, so scripts name it the same whatever
+    // language the windows speak.
+    const QString shown =
+        CNavigationTable::Translate(CNavigationTable::SourceOf(text).toUtf8().constData());
     for (int folder = 0; folder < m_outBar->GetFolderCount(); ++folder) {
         m_outBar->SetSelFolder(folder);
         for (int i = 0; i < m_outBar->GetItemCount(folder); ++i)
-            // A view answers to its text in the current language and to its source text, so
-            // scripts name it the same in either language.
-            if (m_outBar->GetItemText(i) == text ||
-                m_outBar->GetItemText(i) ==
-                    CNavigationTable::Translate(text.toUtf8().constData())) {
+            if (m_outBar->GetItemText(i) == text || m_outBar->GetItemText(i) == shown) {
                 OnNavigationPick(i);
                 return true;
             }

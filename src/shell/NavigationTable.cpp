@@ -1,5 +1,7 @@
 #include "NavigationTable.h"
 
+#include "UiLanguage.h"
+
 #include <QCoreApplication>
 
 const std::vector<NavEntry>& NavigationEntries()
@@ -37,6 +39,16 @@ const std::vector<QString>& NavigationIconFiles()
 QString CNavigationTable::Translate(const char* text)
 {
     return QCoreApplication::translate("CNavigationTable", text);
+}
+
+QString CNavigationTable::SourceOf(const QString& text)
+{
+    for (const NavEntry& e : NavigationEntries())
+        for (const UiLanguage language : {UiLanguage::English, UiLanguage::Chinese})
+            if (text == QString::fromUtf8(e.text) ||
+                text == TranslateIn(language, "CNavigationTable", e.text))
+                return QString::fromUtf8(e.text);
+    return text;
 }
 
 void CNavigationTable::Register(int layoutId, FormFactory factory)

@@ -58,6 +58,9 @@ public:
     static QString TextFor(int folder, int position, int mode);
     // A folder or item text in the chosen language.
     static QString Translate(const char* text);
+    // The source text of the folder or item that reads `text` in either language; `text` itself
+    // when none does.
+    static QString SourceOf(const QString& text);
 
     // A new form for the layout, or null when none is registered.
     std::unique_ptr<CFormBase> Create(int layoutId) const;

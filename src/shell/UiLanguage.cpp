@@ -81,6 +81,18 @@ UiLanguage InstalledLanguage()
     return Current().language;
 }
 
+QString TranslateIn(UiLanguage language, const char* context, const char* source)
+{
+    static QTranslator translators[2];
+    static bool loaded[2] = {false, false};
+    const int i = language == UiLanguage::Chinese ? 1 : 0;
+    if (!loaded[i])
+        loaded[i] =
+            translators[i].load(QStringLiteral(":/translations/krv68_%1.qm").arg(Code(language)));
+    const QString shown = translators[i].translate(context, source);
+    return shown.isEmpty() ? QString::fromUtf8(source) : shown;
+}
+
 QString LanguageName(UiLanguage language)
 {
     return language == UiLanguage::Chinese ? QStringLiteral("中文") : QStringLiteral("English");

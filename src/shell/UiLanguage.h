@@ -21,5 +21,7 @@ void RememberLanguage(UiLanguage language);
 // Replaces the installed translations with those of the language; false when one is missing.
 bool InstallLanguage(UiLanguage language);
 UiLanguage InstalledLanguage();
+// A source text as the given language shows it, whichever language is installed.
+QString TranslateIn(UiLanguage language, const char* context, const char* source);
 // The language's name in itself ("English", "中文"), the same in every language.
 QString LanguageName(UiLanguage language);

@@ -266,8 +266,8 @@ protected:
     CNavigationTable navigation;
 };
 
-// Each language: every view opens by its source text and by its shown text, shows known texts
-// of that language and nothing in the other.
+// Each language: every view opens by its text in either language (as --open takes it), shows
+// known texts of that language and nothing in the other.
 TEST_F(LanguageViewTest, EveryViewReadsWholeInEachLanguage)
 {
     const ViewText known[] = {
@@ -289,7 +289,9 @@ TEST_F(LanguageViewTest, EveryViewReadsWholeInEachLanguage)
         ASSERT_TRUE(g_pPort->IsOpen());
         for (const NavEntry& e : NavigationEntries()) {
             ASSERT_TRUE(frame->OpenItem(QString::fromUtf8(e.text))) << e.text;
-            ASSERT_TRUE(frame->OpenItem(CNavigationTable::Translate(e.text))) << e.text;
+            for (const UiLanguage other : {UiLanguage::English, UiLanguage::Chinese})
+                ASSERT_TRUE(frame->OpenItem(TranslateIn(other, "CNavigationTable", e.text)))
+                    << e.text;
             QCoreApplication::processEvents();
             const QStringList texts = VisibleTexts(frame.get());
             for (const ViewText& k : known)

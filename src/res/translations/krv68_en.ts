@@ -386,11 +386,11 @@
     </message>
     <message>
         <source>恢复默认系数</source>
-        <translation>Restore default coefficients</translation>
+        <translation>Factory reset</translation>
     </message>
     <message>
         <source>恢复用户参数</source>
-        <translation>Restore user parameters</translation>
+        <translation>Reset user settings</translation>
     </message>
 </context>
 <context>
@@ -1089,23 +1089,23 @@
     </message>
     <message>
         <source>A相功率因数</source>
-        <translation>Phase A power factor</translation>
+        <translation>Power factor A</translation>
     </message>
     <message>
         <source>A相无功功率</source>
-        <translation>Phase A reactive power</translation>
+        <translation>Reactive power A</translation>
     </message>
     <message>
         <source>A相有功功率</source>
-        <translation>Phase A active power</translation>
+        <translation>Active power A</translation>
     </message>
     <message>
         <source>A相电压</source>
-        <translation>Phase A voltage</translation>
+        <translation>Voltage A</translation>
     </message>
     <message>
         <source>A相电流</source>
-        <translation>Phase A current</translation>
+        <translation>Current A</translation>
     </message>
     <message>
         <source>BC线电压</source>
@@ -1113,23 +1113,23 @@
     </message>
     <message>
         <source>B相功率因数</source>
-        <translation>Phase B power factor</translation>
+        <translation>Power factor B</translation>
     </message>
     <message>
         <source>B相无功功率</source>
-        <translation>Phase B reactive power</translation>
+        <translation>Reactive power B</translation>
     </message>
     <message>
         <source>B相有功功率</source>
-        <translation>Phase B active power</translation>
+        <translation>Active power B</translation>
     </message>
     <message>
         <source>B相电压</source>
-        <translation>Phase B voltage</translation>
+        <translation>Voltage B</translation>
     </message>
     <message>
         <source>B相电流</source>
-        <translation>Phase B current</translation>
+        <translation>Current B</translation>
     </message>
     <message>
         <source>CA线电压</source>
@@ -1137,23 +1137,23 @@
     </message>
     <message>
         <source>C相功率因数</source>
-        <translation>Phase C power factor</translation>
+        <translation>Power factor C</translation>
     </message>
     <message>
         <source>C相无功功率</source>
-        <translation>Phase C reactive power</translation>
+        <translation>Reactive power C</translation>
     </message>
     <message>
         <source>C相有功功率</source>
-        <translation>Phase C active power</translation>
+        <translation>Active power C</translation>
     </message>
     <message>
         <source>C相电压</source>
-        <translation>Phase C voltage</translation>
+        <translation>Voltage C</translation>
     </message>
     <message>
         <source>C相电流</source>
-        <translation>Phase C current</translation>
+        <translation>Current C</translation>
     </message>
     <message>
         <source>频率</source>
@@ -1161,7 +1161,7 @@
     </message>
     <message>
         <source>仪表校准</source>
-        <translation>Calibration</translation>
+        <translation>Gain calibration</translation>
     </message>
     <message>
         <source>仪表测试</source>
@@ -1177,11 +1177,11 @@
     </message>
     <message>
         <source>恢复用户系数</source>
-        <translation>Restore user coefficients</translation>
+        <translation>Reset user settings</translation>
     </message>
     <message>
         <source>恢复默认系数</source>
-        <translation>Restore default coefficients</translation>
+        <translation>Factory reset</translation>
     </message>
     <message>
         <source>标准源设置</source>
@@ -1197,7 +1197,7 @@
     </message>
     <message>
         <source>电度与需量清除</source>
-        <translation>Clear energy and demand</translation>
+        <translation>Clear energy/demand</translation>
     </message>
     <message>
         <source>系数恢复</source>
@@ -1261,39 +1261,39 @@
     </message>
     <message>
         <source>A相电压(0.01V)</source>
-        <translation>Phase A voltage (0.01V)</translation>
+        <translation>Voltage A (0.01V)</translation>
     </message>
     <message>
         <source>A相电流(mA)</source>
-        <translation>Phase A current (mA)</translation>
+        <translation>Current A (mA)</translation>
     </message>
     <message>
         <source>A相电流电能死区(mA)</source>
-        <translation>Phase A energy dead zone (mA)</translation>
+        <translation>Energy dead zone A (mA)</translation>
     </message>
     <message>
         <source>B相电压(0.01V)</source>
-        <translation>Phase B voltage (0.01V)</translation>
+        <translation>Voltage B (0.01V)</translation>
     </message>
     <message>
         <source>B相电流(mA)</source>
-        <translation>Phase B current (mA)</translation>
+        <translation>Current B (mA)</translation>
     </message>
     <message>
         <source>B相电流电能死区(mA)</source>
-        <translation>Phase B energy dead zone (mA)</translation>
+        <translation>Energy dead zone B (mA)</translation>
     </message>
     <message>
         <source>C相电压(0.01V)</source>
-        <translation>Phase C voltage (0.01V)</translation>
+        <translation>Voltage C (0.01V)</translation>
     </message>
     <message>
         <source>C相电流(mA)</source>
-        <translation>Phase C current (mA)</translation>
+        <translation>Current C (mA)</translation>
     </message>
     <message>
         <source>C相电流电能死区(mA)</source>
-        <translation>Phase C energy dead zone (mA)</translation>
+        <translation>Energy dead zone C (mA)</translation>
     </message>
     <message>
         <source>当前值</source>
@@ -1325,35 +1325,35 @@
     </message>
     <message>
         <source>输入无功电度(kVarh)</source>
-        <translation>Imported reactive energy (kVarh)</translation>
+        <translation>EQimp (kVarh)</translation>
     </message>
     <message>
         <source>输入无功电度必须小于9999999.9</source>
-        <translation>Imported reactive energy must be below 9999999.9</translation>
+        <translation>EQimp must be below 9999999.9</translation>
     </message>
     <message>
         <source>输入有功电度(kWh)</source>
-        <translation>Imported active energy (kWh)</translation>
+        <translation>EPimp (kWh)</translation>
     </message>
     <message>
         <source>输入有功电度必须小于9999999.9</source>
-        <translation>Imported active energy must be below 9999999.9</translation>
+        <translation>EPimp must be below 9999999.9</translation>
     </message>
     <message>
         <source>输出无功电度(kVarh)</source>
-        <translation>Exported reactive energy (kVarh)</translation>
+        <translation>EQexp (kVarh)</translation>
     </message>
     <message>
         <source>输出无功电度必须小于9999999.9</source>
-        <translation>Exported reactive energy must be below 9999999.9</translation>
+        <translation>EQexp must be below 9999999.9</translation>
     </message>
     <message>
         <source>输出有功电度(kWh)</source>
-        <translation>Exported active energy (kWh)</translation>
+        <translation>EPexp (kWh)</translation>
     </message>
     <message>
         <source>输出有功电度必须小于9999999.9</source>
-        <translation>Exported active energy must be below 9999999.9</translation>
+        <translation>EPexp must be below 9999999.9</translation>
     </message>
     <message>
         <source>仪表信息</source>
@@ -1361,7 +1361,7 @@
     </message>
     <message>
         <source>序列号SN</source>
-        <translation>Serial number SN</translation>
+        <translation>Serial no. SN</translation>
     </message>
     <message>
         <source>序列号必须在0~4294967295之间!</source>
@@ -1373,11 +1373,11 @@
     </message>
     <message>
         <source>硬件版本</source>
-        <translation>Hardware version</translation>
+        <translation>HW version</translation>
     </message>
     <message>
         <source>软件版本</source>
-        <translation>Software version</translation>
+        <translation>SW version</translation>
     </message>
     <message>
         <source>数据有误</source>
@@ -1432,7 +1432,7 @@
     6. For 5A and 1A meters alike, the current calibration point is 1A
     7. Click "Reference source" to set the voltage and current calibration points, then click "OK";
     8. Choose "Voltage step" and "Current step": with "Voltage step" at 50%, the source's actual voltage is "the voltage set in step 2 * 50%";
-    9. Make sure the reference source outputs power factor 1.0 and "Power factor" is set to "1.0", then click "Calibration" to calibrate the meter's gain (ratio error);
+    9. Make sure the reference source outputs power factor 1.0 and "Power factor" is set to "1.0", then click "Gain calibration" to calibrate the meter's gain (ratio error);
     10. After the gain calibration, make sure the reference source outputs power factor 0.5L and "Power factor" is set to "0.5L", then click "Phase calibration" to calibrate the meter's phase error;
     11. If a problem occurs during calibration, repeat steps 4~10;
     12. Click "Meter test" to view the meter's and the reference source's data (view only, no calibration) and whether the errors are within the requirements;
@@ -1442,9 +1442,9 @@
 
                                 Buttons
 
-    "Clear energy and demand" clears the energy and demand.
-    "Restore user coefficients" restores the user settings to their defaults, such as CT, communication address, baud rate.
-    "Restore default coefficients" clears the energy and demand and restores the user coefficients (CT, communication address, baud rate) and the system parameters (calibration parameters, model configuration) to their defaults.
+    "Clear energy/demand" clears the energy and demand.
+    "Reset user settings" restores the user settings to their defaults, such as CT, communication address, baud rate.
+    "Factory reset" clears the energy and demand and restores the user coefficients (CT, communication address, baud rate) and the system parameters (calibration parameters, model configuration) to their defaults.
 
 
 </translation>
