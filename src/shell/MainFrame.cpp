@@ -85,6 +85,8 @@ CMainFrame::CMainFrame(const CNavigationTable& navigation, PortChoices ports, QW
     CreateItemWindow();
     CreateLinkHealth();
     CreateDocks();
+    m_viewMenu->addSeparator();
+    CreateLanguageMenu(m_viewMenu->addMenu(tr("Language(&L)")));
 
     m_pane = new QScrollArea(this);
     m_pane->setWidgetResizable(true);
@@ -145,7 +147,6 @@ void CMainFrame::CreateMenus()
     m_statusAct->setCheckable(true);
     m_statusAct->setStatusTip(tr("Show or hide the status bar"));
     viewMenu->addAction(m_itemAct);
-    CreateLanguageMenu(viewMenu->addMenu(tr("Language(&L)")));
 
     QMenu* helpMenu = menuBar()->addMenu(tr("Help(&H)"));
     helpMenu->addAction(m_aboutAct);

@@ -92,8 +92,8 @@ protected:
     std::unique_ptr<CMainFrame> frame;
 };
 
-// The View menu keeps the docks (check marks, hidden at start) and, below a separator, the
-// export; the menu bar keeps its three popups.
+// The View menu keeps the docks (check marks, hidden at start) and, below separators, the
+// export and the language; the menu bar keeps its three popups.
 TEST_F(DocksTest, ViewMenuOffersDocksAndExport)
 {
     EXPECT_EQ(frame->menuBar()->actions().size(), 3);
@@ -106,7 +106,8 @@ TEST_F(DocksTest, ViewMenuOffersDocksAndExport)
         texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(texts.mid(3), (QStringList{QStringLiteral("Traffic(&R)"), QStringLiteral("Phasors"),
                                          QStringLiteral("Trend"), QStringLiteral("-"),
-                                         QStringLiteral("Export view as CSV...")}));
+                                         QStringLiteral("Export view as CSV..."),
+                                         QStringLiteral("-"), QStringLiteral("Language(&L)")}));
     EXPECT_EQ(frame->ExportAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
     EXPECT_FALSE(frame->ExportAction()->isEnabled()) << "no view to export yet";
     QAction* phasors = frame->PhasorDock()->toggleViewAction();

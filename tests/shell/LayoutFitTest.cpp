@@ -88,6 +88,8 @@ QStringList Settle(QWidget& w, const QString& picture = {}, bool language = true
     if (!picture.isEmpty()) {
         QString name = picture;
         name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+        if (name.count(QLatin1Char('_')) == name.size()) // a title with no Latin letters
+            name = QString::number(qHash(picture), 16);
         if (TestLanguage() == UiLanguage::Chinese)
             name += QStringLiteral("_zh");
         w.grab().save(QStringLiteral(KRV68_TEST_OUTPUT_DIR "/layout_%1.png").arg(name));
