@@ -18,6 +18,8 @@
 #include "widgets/OutBarCtrl.h"
 
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -304,6 +306,38 @@ TEST_F(LanguageViewTest, EveryViewReadsWholeInEachLanguage)
                                            << foreign.join(QStringLiteral("\n  ")).toStdString();
         }
     }
+}
+
+// View → Language remembers the choice and says, in both languages, that it applies from the
+// next start; choosing the language already chosen says nothing.
+TEST_F(LanguageViewTest, LanguageMenuRemembersTheChoiceForTheNextStart)
+{
+    RememberLanguage(UiLanguage::English);
+    std::unique_ptr<CMainFrame> frame = MakeFrame();
+    QMenu* view = frame->menuBar()->actions().at(1)->menu();
+    ASSERT_NE(view, nullptr);
+    QMenu* languages = nullptr;
+    for (QAction* a : view->actions())
+        if (a->text() == QStringLiteral("Language(&L)"))
+            languages = a->menu();
+    ASSERT_NE(languages, nullptr);
+    ASSERT_EQ(languages->actions().size(), 2);
+    QAction* english = languages->actions().at(0);
+    QAction* chinese = languages->actions().at(1);
+    EXPECT_EQ(chinese->text(), QStringLiteral("中文"));
+    EXPECT_TRUE(english->isChecked());
+
+    english->trigger();
+    EXPECT_TRUE(boxes.boxes.empty());
+    chinese->trigger();
+    EXPECT_EQ(RememberedLanguage(), UiLanguage::Chinese);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("starts again")));
+    EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("下次启动")));
+    EXPECT_EQ(frame->menuBar()->actions().at(1)->text(), QStringLiteral("View(&V)"))
+        << "the running windows keep their language";
+    EXPECT_TRUE(chinese->isChecked());
+    RememberLanguage(UiLanguage::English);
 }
 
 // The test report keeps its own language (here the Chinese one, 英文版 unchecked) when the
