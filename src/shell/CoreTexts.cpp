@@ -281,6 +281,7 @@ const char* const kPatterns[] = {
     QT_TRANSLATE_NOOP("Core", "Phase %1: power factor %2, the others above 0.9"),
     QT_TRANSLATE_NOOP("Core", "%1 and %2 %3° apart (expected 120°)"),
     QT_TRANSLATE_NOOP("Core", "%1: no voltage"),
+    QT_TRANSLATE_NOOP("Core", "NO.%1\nValue:%2\n\n"),
     QT_TRANSLATE_NOOP("Core", "Requests %1   Good %2   No reply %3   Damaged %4   Exceptions %5   "
                               "Foreign %6"),
 };

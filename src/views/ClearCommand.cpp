@@ -26,7 +26,7 @@ bool SendClearCommand(int reg, int value)
 void ReportClearResult(QWidget* parent, bool echoed)
 {
     if (echoed)
-        ShowConfirmation(parent, "Clear Succeed!");
+        ShowConfirmation(parent, QT_TRANSLATE_NOOP("Core", "Clear Succeed!"));
     else
         ShowCommFailed(parent, FormLanguage::English);
 }

@@ -185,6 +185,7 @@ TEST_F(LanguageTest, CoreTextsTranslateAtTheWindowBoundary)
         {UiLanguage::Chinese, "Vab and Vbc 95° apart (expected 120°)",
          "Vab 与 Vbc 相差 95° (应为 120°)"},
         {UiLanguage::Chinese, "校准完成!", "校准完成!"},
+        {UiLanguage::Chinese, "NO.5\nValue:3.20\n\n", "次数: 5\n数值: 3.20\n\n"},
         {UiLanguage::Chinese, "0.000", "0.000"},
         {UiLanguage::English, "校准完成!", "Calibration complete!"},
         {UiLanguage::English, "死区值必须在0~65535之间!", "Dead zone must be within 0~65535!"},

@@ -1537,6 +1537,20 @@ If the meter took the new settings, it now answers at device address %1, %2 baud
         <source>Requests %1   Good %2   No reply %3   Damaged %4   Exceptions %5   Foreign %6</source>
         <translation>请求 %1   正常 %2   无应答 %3   损坏 %4   异常 %5   其他设备 %6</translation>
     </message>
+    <message>
+        <source>Clear Succeed!</source>
+        <translation>清除成功!</translation>
+    </message>
+    <message>
+        <source>NO.%1
+Value:%2
+
+</source>
+        <translation>次数: %1
+数值: %2
+
+</translation>
+    </message>
 </context>
 <context>
     <name>RunTestReport</name>
