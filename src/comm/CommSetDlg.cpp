@@ -7,6 +7,7 @@
 #include "PortList.h"
 #include "shell/DialogUnits.h"
 #include "shell/MessageBox.h"
+#include "shell/UiText.h"
 
 #include <QComboBox>
 #include <QIntValidator>
@@ -29,7 +30,7 @@ QComboBox* MakeList(QWidget* parent, const QStringList& items, int selected, QRe
 
 QLabel* MakeLabel(QWidget* parent, const char* text, QRect geometry)
 {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    auto* label = new QLabel(CCommSetDlg::tr(text), parent);
     label->setGeometry(geometry);
     return label;
 }
@@ -48,16 +49,16 @@ CCommSetDlg::CCommSetDlg(QWidget* parent, const QStringList& extraPorts, const Q
                          const QString& simulated)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Communication Setting"));
+    setWindowTitle(tr("Communication Setting"));
     setFixedSize(DluToPixelsX(203), DluToPixelsY(145));
 
     QStringList kinds;
     for (const char* k : kConnectionKinds)
-        kinds << QString::fromUtf8(k);
-    MakeLabel(this, "Connection", MapDialogRect(18, 12, 64, 12));
+        kinds << UiText(k);
+    MakeLabel(this, QT_TR_NOOP("Connection"), MapDialogRect(18, 12, 64, 12));
     m_kind = MakeList(this, kinds, g_nConnectionKind, MapDialogRect(85, 10, 95, 60));
 
-    MakeLabel(this, "Device address", MapDialogRect(18, 32, 64, 12));
+    MakeLabel(this, QT_TR_NOOP("Device address"), MapDialogRect(18, 32, 64, 12));
     m_address = new QLineEdit(this);
     m_address->setValidator(new QIntValidator(0, 99999, m_address));
     m_address->setGeometry(MapDialogRect(85, 30, 95, 14));
@@ -69,7 +70,7 @@ CCommSetDlg::CCommSetDlg(QWidget* parent, const QStringList& extraPorts, const Q
     for (const QString& p : extraPorts)
         if (!ports.contains(p))
             ports << p;
-    m_portLabel = MakeLabel(this, "Serial port", MapDialogRect(18, 52, 64, 12));
+    m_portLabel = MakeLabel(this, QT_TR_NOOP("Serial port"), MapDialogRect(18, 52, 64, 12));
     m_port = new QComboBox(this);
     m_port->addItems(ports);
     m_port->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -87,7 +88,7 @@ CCommSetDlg::CCommSetDlg(QWidget* parent, const QStringList& extraPorts, const Q
     QStringList bauds;
     for (const char* b : kBaudTexts)
         bauds << QString::fromUtf8(b);
-    m_baudLabel = MakeLabel(this, "Baudrate", MapDialogRect(18, 72, 64, 12));
+    m_baudLabel = MakeLabel(this, QT_TR_NOOP("Baudrate"), MapDialogRect(18, 72, 64, 12));
     m_baud = MakeList(this, bauds, g_nBaudIndex, MapDialogRect(85, 70, 95, 60));
 
     // The network kinds: the gateway's host and TCP port in the places of port and rate.
@@ -98,12 +99,12 @@ CCommSetDlg::CCommSetDlg(QWidget* parent, const QStringList& extraPorts, const Q
     m_tcpPort->setValidator(new QIntValidator(0, 99999, m_tcpPort));
     m_tcpPort->setGeometry(MapDialogRect(85, 70, 95, 14));
 
-    QLabel* dataLabel = MakeLabel(this, "Databits", MapDialogRect(18, 80, 64, 12));
+    QLabel* dataLabel = MakeLabel(this, QT_TR_NOOP("Databits"), MapDialogRect(18, 80, 64, 12));
     m_dataBits =
         MakeList(this, {"4", "5", "6", "7", "8"}, g_nDataBits - 4, MapDialogRect(85, 78, 95, 60));
-    QLabel* parityLabel = MakeLabel(this, "Parity", MapDialogRect(18, 80, 64, 12));
+    QLabel* parityLabel = MakeLabel(this, QT_TR_NOOP("Parity"), MapDialogRect(18, 80, 64, 12));
     m_parity = MakeList(this, {"N", "O", "E"}, g_nParity, MapDialogRect(85, 78, 95, 60));
-    QLabel* stopLabel = MakeLabel(this, "Stopbits", MapDialogRect(18, 80, 64, 12));
+    QLabel* stopLabel = MakeLabel(this, QT_TR_NOOP("Stopbits"), MapDialogRect(18, 80, 64, 12));
     m_stopBits = MakeList(this, {"1", "1.5", "2"}, g_nStopBits, MapDialogRect(85, 78, 95, 60));
     Conceal(dataLabel, m_dataBits);
     Conceal(parityLabel, m_parity);
@@ -111,8 +112,8 @@ CCommSetDlg::CCommSetDlg(QWidget* parent, const QStringList& extraPorts, const Q
 
     m_address->setText(QString::number(g_nDeviceAddr));
 
-    m_connect = new QPushButton(QStringLiteral("Connect"), this);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_connect = new QPushButton(tr("Connect"), this);
+    m_cancel = new QPushButton(tr("Cancel"), this);
     m_connect->setGeometry(MapDialogRect(40, 112, 55, 16));
     m_cancel->setGeometry(MapDialogRect(110, 112, 55, 16));
     m_connect->setDefault(true);
@@ -138,8 +139,8 @@ QString CCommSetDlg::PortName() const
 void CCommSetDlg::OnKindChanged(int kind)
 {
     const bool network = kind != 0;
-    m_portLabel->setText(network ? QStringLiteral("Host") : QStringLiteral("Serial port"));
-    m_baudLabel->setText(network ? QStringLiteral("TCP port") : QStringLiteral("Baudrate"));
+    m_portLabel->setText(network ? tr("Host") : tr("Serial port"));
+    m_baudLabel->setText(network ? tr("TCP port") : tr("Baudrate"));
     m_port->setVisible(!network);
     m_baud->setVisible(!network);
     m_host->setVisible(network);
@@ -154,8 +155,7 @@ void CCommSetDlg::OnConnect()
 {
     int address = 0;
     if (const auto refusal = ReadDeviceAddress(m_address->text().toStdString(), &address)) {
-        ShowMessageBox(this, QString::fromStdString(*refusal), QStringLiteral("Warning"),
-                       MsgIcon::Exclamation);
+        ShowMessageBox(this, UiText(*refusal), tr("Warning"), MsgIcon::Exclamation);
         return;
     }
     const int kind = m_kind->currentIndex();
@@ -164,8 +164,7 @@ void CCommSetDlg::OnConnect()
         unsigned tcpPort = 0;
         if (const auto refusal =
                 CheckNetworkTarget(host, m_tcpPort->text().toStdString(), &tcpPort)) {
-            ShowMessageBox(this, QString::fromStdString(*refusal), QStringLiteral("Warning"),
-                           MsgIcon::Exclamation);
+            ShowMessageBox(this, UiText(*refusal), tr("Warning"), MsgIcon::Exclamation);
             return;
         }
         m_nDeviceAddr = address;
@@ -213,9 +212,9 @@ bool CCommSetDlg::OpenPort(const QString& port, const QString& baudText)
         if (g_SerialPort.Open(port.toStdString(), baud, m_nDataBits, m_nParity, m_nStopBits))
             return true;
         MessageRecord box;
-        box.text = QString::fromStdString(FormatOpenFailure(port.toStdString()));
-        box.caption = QStringLiteral("Warning");
-        box.detail = QString::fromStdString(DescribeOpenError(g_SerialPort.LastError()));
+        box.text = UiText(FormatOpenFailure(port.toStdString()));
+        box.caption = tr("Warning");
+        box.detail = UiText(DescribeOpenError(g_SerialPort.LastError()));
         box.icon = MsgIcon::Exclamation;
         box.buttons = MsgButtons::RetryCancel;
         if (ShowMessageBox(this, box) != MsgResult::Retry)
@@ -232,9 +231,9 @@ bool CCommSetDlg::OpenNetwork(const std::string& host, unsigned port)
         if (g_NetworkPort.Open(host, port, framing))
             return true;
         MessageRecord box;
-        box.text = QString::fromStdString(FormatConnectFailure(host, port));
-        box.caption = QStringLiteral("Warning");
-        box.detail = QString::fromStdString(g_NetworkPort.LastReason());
+        box.text = UiText(FormatConnectFailure(host, port));
+        box.caption = tr("Warning");
+        box.detail = UiText(g_NetworkPort.LastReason());
         box.icon = MsgIcon::Exclamation;
         box.buttons = MsgButtons::RetryCancel;
         if (ShowMessageBox(this, box) != MsgResult::Retry)
@@ -252,8 +251,8 @@ bool CCommSetDlg::LinkTest(int address)
             g_pPort == &g_NetworkPort ? g_NetworkPort.ReplyTimeoutMs() : kLinkTestWaitMs;
         if (ExchangeReadRegsAt(address, kLinkTestStart, kLinkTestCount, waitMs, regs, kMaxReadRegs))
             return true;
-        if (ShowMessageBox(this, QStringLiteral("Communication failed!"), QStringLiteral("Warning"),
-                           MsgIcon::Exclamation, MsgButtons::RetryCancel) != MsgResult::Retry)
+        if (ShowMessageBox(this, tr("Communication failed!"), tr("Warning"), MsgIcon::Exclamation,
+                           MsgButtons::RetryCancel) != MsgResult::Retry)
             return false;
     }
 }

@@ -21,7 +21,7 @@ constexpr int kExchangeWaitMs = 200;
 
 CDeadZoneDlg::CDeadZoneDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("死区设置"));
+    setWindowTitle(tr("死区设置"));
     setModal(true);
     setFixedSize(MapDialogRect(0, 0, 262, 226).size());
 
@@ -29,11 +29,11 @@ CDeadZoneDlg::CDeadZoneDlg(QWidget* parent) : QDialog(parent)
     m_grid->setGeometry(MapDialogRect(7, 7, 248, 186));
     BuildSettingGrid(*m_grid, DeadZoneLayout());
 
-    m_upload = new QPushButton(QStringLiteral("上传"), this);
+    m_upload = new QPushButton(tr("上传"), this);
     m_upload->setGeometry(MapDialogRect(27, 203, 50, 14));
-    m_download = new QPushButton(QStringLiteral("下设"), this);
+    m_download = new QPushButton(tr("下设"), this);
     m_download->setGeometry(MapDialogRect(106, 203, 50, 14));
-    m_exit = new QPushButton(QStringLiteral("退出"), this);
+    m_exit = new QPushButton(tr("退出"), this);
     m_exit->setGeometry(MapDialogRect(185, 203, 50, 14));
     connect(m_upload, &QPushButton::clicked, this, &CDeadZoneDlg::OnUpload);
     connect(m_download, &QPushButton::clicked, this, &CDeadZoneDlg::OnDownload);

@@ -8,6 +8,7 @@
 #include "factory/WorkbenchCells.h"
 #include "shell/DialogUnits.h"
 #include "shell/MessageBox.h"
+#include "shell/UiText.h"
 #include "views/ColumnFit.h"
 #include "widgets/CGridCtrl.h"
 #include "widgets/GridSetup.h"
@@ -59,12 +60,12 @@ const std::array<const Calib::RadioGroup*, 3> kGroups = {
 
 QString Text(const char* utf8)
 {
-    return QString::fromUtf8(utf8);
+    return UiText(utf8);
 }
 
 QString Text(const std::string& utf8)
 {
-    return QString::fromStdString(utf8);
+    return UiText(utf8);
 }
 
 QColor ToQColor(Rgb colour)
@@ -391,6 +392,12 @@ void CRMSAdjustForm::WriteReport()
     for (int r = 0; r < kReportRows; ++r)
         for (int c = 0; c < kReportColumns; ++c)
             cells[r][c] = m_grid->GetCellText(r, c);
+    // The report keeps its own language (英文版 or not) whatever the windows speak: its headings
+    // and items are the source texts, not the grid's translations of them.
+    for (int c = 0; c < kReportColumns; ++c)
+        cells[0][c] = QString::fromUtf8(Calib::kColumnHeaders[c]);
+    for (int r = 1; r < kReportRows; ++r)
+        cells[r][Calib::kColItem] = QString::fromUtf8(Calib::kQuantityRows[r - 1].item);
     const Calib::TestPoint point = CurrentTestPoint();
     RunTestReport(this, cells, m_report, point.voltageStep, point.currentStep, m_reportPath);
 }

@@ -3,13 +3,17 @@
 #include "TestReportDlg.h"
 #include "shell/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QWidget>
 
 namespace {
 
 // Shown as 文本文件(*.txt), matching *.txt.
-const QString kReportFilter = QStringLiteral("文本文件(*.txt)");
+QString ReportFilter()
+{
+    return QCoreApplication::translate("RunTestReport", "文本文件(*.txt)");
+}
 
 ReportCells ToCells(const ReportGridTexts& grid)
 {
@@ -22,8 +26,9 @@ ReportCells ToCells(const ReportGridTexts& grid)
 
 bool SaveFailed(QWidget* owner, const QString& reason)
 {
-    ShowMessageBox(owner, MessageRecord{QStringLiteral("保存失败!"), QStringLiteral("警告"), reason,
-                                        MsgIcon::Stop, MsgButtons::Ok, std::nullopt});
+    ShowMessageBox(owner, MessageRecord{QCoreApplication::translate("RunTestReport", "保存失败!"),
+                                        QCoreApplication::translate("RunTestReport", "警告"),
+                                        reason, MsgIcon::Stop, MsgButtons::Ok, std::nullopt});
     return false;
 }
 
@@ -40,7 +45,7 @@ bool RunTestReport(QWidget* owner, const ReportGridTexts& cells, ReportSettings&
     // The report is appended, so choosing an existing file is no overwrite: no prompt.
     QWidget* mainWindow = owner ? owner->window() : nullptr;
     const QString chosen = AskSaveFileName(
-        mainWindow, QString(), QString::fromStdString(kept.serial), kReportFilter, false);
+        mainWindow, QString(), QString::fromStdString(kept.serial), ReportFilter(), false);
     if (chosen.isEmpty())
         return false;
     const std::string path = WithDefaultExtension(QFile::encodeName(chosen).toStdString(), "txt");
@@ -49,11 +54,12 @@ bool RunTestReport(QWidget* owner, const ReportGridTexts& cells, ReportSettings&
     const std::optional<std::string> report = BuildTestReport(
         ToCells(cells), kept, dlg.TestVoltageIndex(), dlg.TestCurrentIndex(), LocalTimeNow());
     if (!report)
-        return SaveFailed(owner, QStringLiteral("The system has no GBK text converter."));
+        return SaveFailed(owner, QCoreApplication::translate(
+                                     "RunTestReport", "The system has no GBK text converter."));
     std::string reason;
     if (!AppendReportFile(path, *report, reason))
         return SaveFailed(owner, QFile::decodeName(QByteArray::fromStdString(reason)));
-    ShowMessageBox(owner, QStringLiteral("保存成功!"), QStringLiteral("提示"),
-                   MsgIcon::Information);
+    ShowMessageBox(owner, QCoreApplication::translate("RunTestReport", "保存成功!"),
+                   QCoreApplication::translate("RunTestReport", "提示"), MsgIcon::Information);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "SourceField.h"
 #include "shell/DialogUnits.h"
 #include "shell/MessageBox.h"
+#include "shell/UiText.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +25,7 @@ QString FloatText(float value)
 
 CStdSourceDlg::CStdSourceDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QString::fromUtf8(Calib::kStdSourceCaption));
+    setWindowTitle(UiText(Calib::kStdSourceCaption));
     setFixedSize(DluToPixelsX(210), DluToPixelsY(112));
     // Voltages on the left, currents on the right, each with its label and unit.
     for (int i = 0; i < 6; ++i) {
@@ -38,8 +39,8 @@ CStdSourceDlg::CStdSourceDlg(QWidget* parent) : QDialog(parent)
         unit->setGeometry(MapDialogRect(x + 75, y + 2, 10, 12));
         m_fields[static_cast<std::size_t>(i)] = field;
     }
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* ok = new QPushButton(tr("确定"), this);
+    auto* cancel = new QPushButton(tr("取消"), this);
     ok->setGeometry(MapDialogRect(44, 86, 50, 16));
     cancel->setGeometry(MapDialogRect(116, 86, 50, 16));
     ok->setDefault(true);
@@ -76,7 +77,7 @@ void CStdSourceDlg::accept()
         QLineEdit* field = m_fields[static_cast<std::size_t>(i)];
         const Calib::SourceField read = Calib::ReadSourceField(field->text().toStdString(), i < 3);
         if (!read.value) {
-            ShowMessageBox(this, QString::fromStdString(read.refusal), QStringLiteral("警告"),
+            ShowMessageBox(this, UiText(read.refusal), tr("警告"),
                            MsgIcon::Exclamation);
             field->setFocus();
             field->selectAll();

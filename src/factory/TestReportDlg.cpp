@@ -33,14 +33,14 @@ CTestReportDlg::CTestReportDlg(const ReportSettings& settings, int testVoltageIn
                                int testCurrentIndex, QWidget* parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("测试报告"));
+    setWindowTitle(tr("测试报告"));
 
     m_serial = new QLineEdit(QString::fromStdString(settings.serial), this);
     m_serial->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_serial));
     m_serial->setInputMethodHints(Qt::ImhDigitsOnly);
     m_model = new QLineEdit(QString::fromStdString(settings.model), this);
-    m_english = new QCheckBox(QStringLiteral("英文版"), this);
+    m_english = new QCheckBox(tr("英文版"), this);
     m_english->setChecked(settings.english);
     m_ratedVoltage = ListCombo(kRatedVoltageTexts, settings.ratedVoltageIndex, this);
     m_ratedCurrent = ListCombo(kRatedCurrentTexts, settings.ratedCurrentIndex, this);
@@ -52,23 +52,23 @@ CTestReportDlg::CTestReportDlg(const ReportSettings& settings, int testVoltageIn
     fields->setHorizontalSpacing(DluToPixelsX(6));
     fields->setVerticalSpacing(DluToPixelsY(5));
     const auto place = [&](int row, int column, const char* label, QWidget* control) {
-        fields->addWidget(new QLabel(QString::fromUtf8(label), this), row, column * 2);
+        fields->addWidget(new QLabel(tr(label), this), row, column * 2);
         fields->addWidget(control, row, column * 2 + 1);
     };
-    place(0, 0, "序号", m_serial);
-    place(0, 1, "仪表型号", m_model);
-    place(1, 0, "额定电压", m_ratedVoltage);
-    place(1, 1, "额定电流", m_ratedCurrent);
-    place(2, 0, "测试电压", m_testVoltage);
-    place(2, 1, "测试电流", m_testCurrent);
-    place(3, 0, "测试员", m_tester);
+    place(0, 0, QT_TR_NOOP("序号"), m_serial);
+    place(0, 1, QT_TR_NOOP("仪表型号"), m_model);
+    place(1, 0, QT_TR_NOOP("额定电压"), m_ratedVoltage);
+    place(1, 1, QT_TR_NOOP("额定电流"), m_ratedCurrent);
+    place(2, 0, QT_TR_NOOP("测试电压"), m_testVoltage);
+    place(2, 1, QT_TR_NOOP("测试电流"), m_testCurrent);
+    place(3, 0, QT_TR_NOOP("测试员"), m_tester);
     fields->addWidget(m_english, 3, 3);
     fields->setColumnMinimumWidth(1, DluToPixelsX(70));
     fields->setColumnMinimumWidth(3, DluToPixelsX(70));
     fields->setColumnMinimumWidth(2, DluToPixelsX(10));
 
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_ok = new QPushButton(tr("确定"), this);
+    m_cancel = new QPushButton(tr("取消"), this);
     m_ok->setDefault(true);
     m_ok->setMinimumWidth(DluToPixelsX(50));
     m_cancel->setMinimumWidth(DluToPixelsX(50));

@@ -5,6 +5,7 @@
 #include "settings/SettingGrid.h"
 #include "shell/CommFailure.h"
 #include "shell/DialogUnits.h"
+#include "shell/UiText.h"
 #include "widgets/CGridCtrl.h"
 
 #include <QPushButton>
@@ -26,11 +27,11 @@ void CSetAlarmForm::OnInitialUpdate()
     m_grid->setGeometry(MapDialogRect(18, 21, 353, 207));
     BuildSettingGrid(*m_grid, m_codec.Layout());
     m_grid->show();
-    m_read = new QPushButton(QString::fromLatin1(kReadButtonText), this);
+    m_read = new QPushButton(UiText(kReadButtonText), this);
     m_read->setGeometry(MapDialogRect(92, 264, 50, 14));
     connect(m_read, &QPushButton::clicked, this, &CSetAlarmForm::OnReadAlarmParams);
     m_read->show();
-    m_set = new QPushButton(QString::fromLatin1(kSetButtonText), this);
+    m_set = new QPushButton(UiText(kSetButtonText), this);
     m_set->setGeometry(MapDialogRect(200, 264, 50, 14));
     connect(m_set, &QPushButton::clicked, this, &CSetAlarmForm::OnSetAlarmParams);
     m_set->show();

@@ -8,6 +8,7 @@
 #include "settings/SystemConfigCodec.h"
 #include "shell/CommFailure.h"
 #include "shell/DialogUnits.h"
+#include "shell/UiText.h"
 #include "widgets/CGridCtrl.h"
 
 #include <QCheckBox>
@@ -28,9 +29,9 @@ QRect Place(int x, int y, int w, int h)
     return MapDialogRect(x, y, w, h);
 }
 
-void AddGroupBox(QWidget* page, const char* title, QRect place)
+void AddGroupBox(QWidget* page, const QString& title, QRect place)
 {
-    auto* box = new QGroupBox(QString::fromUtf8(title), page);
+    auto* box = new QGroupBox(title, page);
     box->setGeometry(place);
 }
 
@@ -65,45 +66,47 @@ void CSetDeviceForm::OnInitialUpdate()
 
 void CSetDeviceForm::BuildControls()
 {
-    AddGroupBox(m_page, "系统配置", Place(21, 17, 300, 86));
-    m_relayCheck = new QCheckBox(QStringLiteral("继电器"), m_page);
-    m_relayCheck->setGeometry(Place(77, 35, 44, 10)); // wide enough for its text in the program's font
-    AddGroupBox(m_page, "电流等级", Place(164, 32, 74, 42));
+    AddGroupBox(m_page, tr("系统配置"), Place(21, 17, 300, 86));
+    m_relayCheck = new QCheckBox(tr("继电器"), m_page);
+    m_relayCheck->setGeometry(
+        Place(77, 35, 44, 10)); // wide enough for its text in the program's font
+    AddGroupBox(m_page, tr("电流等级"), Place(164, 32, 74, 42));
     m_currentClass = new QComboBox(m_page);
     m_currentClass->setEditable(true);
     m_currentClass->setInsertPolicy(QComboBox::NoInsert);
     for (const char* text : kCurrentClassTexts)
-        m_currentClass->addItem(QString::fromUtf8(text));
+        m_currentClass->addItem(UiText(text));
     m_currentClass->setCurrentIndex(-1);
     const QRect combo = Place(173, 47, 48, 69);
     m_currentClass->setGeometry(combo.x(), combo.y(), combo.width(),
                                 m_currentClass->sizeHint().height());
-    AddButton(kReadConfig, "上传", &CSetDeviceForm::OnReadConfig)
+    AddButton(kReadConfig, QT_TR_NOOP("上传"), &CSetDeviceForm::OnReadConfig)
         ->setGeometry(Place(88, 82, 50, 14));
-    AddButton(kWriteConfig, "下设", &CSetDeviceForm::OnWriteConfig)
+    AddButton(kWriteConfig, QT_TR_NOOP("下设"), &CSetDeviceForm::OnWriteConfig)
         ->setGeometry(Place(177, 83, 50, 14));
 
     // The box reaches 14 units above the grid: room for its title.
-    AddGroupBox(m_page, EnergyPresetLayout().title.c_str(), Place(22, 106, 300, 130));
+    AddGroupBox(m_page, UiText(EnergyPresetLayout().title), Place(22, 106, 300, 130));
     m_energyGrid = new CGridCtrl(m_page);
     m_energyGrid->setGeometry(Place(29, 120, 286, 81));
-    AddButton(kReadEnergy, "上传", &CSetDeviceForm::OnReadEnergy)
+    AddButton(kReadEnergy, QT_TR_NOOP("上传"), &CSetDeviceForm::OnReadEnergy)
         ->setGeometry(Place(72, 212, 50, 14));
-    AddButton(kWriteEnergy, "下设", &CSetDeviceForm::OnWriteEnergy)
+    AddButton(kWriteEnergy, QT_TR_NOOP("下设"), &CSetDeviceForm::OnWriteEnergy)
         ->setGeometry(Place(182, 212, 50, 14));
 
-    AddGroupBox(m_page, MeterInfoLayout().title.c_str(), Place(21, 246, 300, 119));
+    AddGroupBox(m_page, UiText(MeterInfoLayout().title), Place(21, 246, 300, 119));
     m_infoGrid = new CGridCtrl(m_page);
     m_infoGrid->setGeometry(Place(42, 262, 258, 75));
-    AddButton(kReadMeterInfo, "上传", &CSetDeviceForm::OnReadMeterInfo)
+    AddButton(kReadMeterInfo, QT_TR_NOOP("上传"), &CSetDeviceForm::OnReadMeterInfo)
         ->setGeometry(Place(77, 345, 50, 14));
-    AddButton(kWriteSerial, "下设", &CSetDeviceForm::OnWriteSerial)
+    AddButton(kWriteSerial, QT_TR_NOOP("下设"), &CSetDeviceForm::OnWriteSerial)
         ->setGeometry(Place(183, 345, 50, 14));
 
     // Part of the layout, but never offered: created hidden and disabled.
-    for (QPushButton* hidden :
-         {AddButton(kRestoreDefaultCoef, "恢复默认系数", &CSetDeviceForm::OnRestoreDefaultCoef),
-          AddButton(kRestoreUserParams, "恢复用户参数", &CSetDeviceForm::OnRestoreUserParams)}) {
+    for (QPushButton* hidden : {AddButton(kRestoreDefaultCoef, QT_TR_NOOP("恢复默认系数"),
+                                          &CSetDeviceForm::OnRestoreDefaultCoef),
+                                AddButton(kRestoreUserParams, QT_TR_NOOP("恢复用户参数"),
+                                          &CSetDeviceForm::OnRestoreUserParams)}) {
         hidden->setEnabled(false);
         hidden->hide();
     }
@@ -114,7 +117,7 @@ void CSetDeviceForm::BuildControls()
 QPushButton* CSetDeviceForm::AddButton(ButtonId id, const char* text,
                                        void (CSetDeviceForm::*handler)())
 {
-    auto* button = new QPushButton(QString::fromUtf8(text), m_page);
+    auto* button = new QPushButton(tr(text), m_page);
     connect(button, &QPushButton::clicked, this, handler);
     m_buttons.push_back({id, button});
     return button;

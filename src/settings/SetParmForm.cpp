@@ -6,6 +6,7 @@
 #include "settings/SettingGrid.h"
 #include "shell/CommFailure.h"
 #include "shell/DialogUnits.h"
+#include "shell/UiText.h"
 #include "widgets/CGridCtrl.h"
 
 #include <QGroupBox>
@@ -81,17 +82,17 @@ void CSetParmForm::BuildGroup(Group group)
     const GroupPlace& place = kPlaces[group];
     const GridLayout& layout = Block(group).Layout();
     Controls& c = m_groups[group];
-    c.box = new QGroupBox(QString::fromStdString(layout.title), this);
+    c.box = new QGroupBox(UiText(layout.title), this);
     c.box->setGeometry(Place(place.box));
     c.box->show();
     c.grid = new CGridCtrl(this);
     c.grid->setGeometry(Place(place.grid));
     BuildSettingGrid(*c.grid, layout);
     c.grid->show();
-    c.read = new QPushButton(QString::fromLatin1(kReadButtonText), this);
+    c.read = new QPushButton(UiText(kReadButtonText), this);
     c.read->setGeometry(Place(place.read));
     c.read->show();
-    c.set = new QPushButton(QString::fromLatin1(kSetButtonText), this);
+    c.set = new QPushButton(UiText(kSetButtonText), this);
     c.set->setGeometry(Place(place.set));
     c.set->show();
 

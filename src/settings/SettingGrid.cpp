@@ -1,6 +1,7 @@
 #include "settings/SettingGrid.h"
 
 #include "shell/MessageBox.h"
+#include "shell/UiText.h"
 #include "widgets/CGridCellCombo.h"
 #include "widgets/CGridCtrl.h"
 #include "widgets/GridSetup.h"
@@ -14,7 +15,7 @@ namespace {
 
 QString ToQString(const std::string& text)
 {
-    return QString::fromStdString(text);
+    return UiText(text);
 }
 
 GridCellType CellTypeOf(CellKind kind)
@@ -145,6 +146,5 @@ FieldValues CollectSettings(const CGridCtrl& grid, const GridLayout& layout)
 
 void ShowRefusal(QWidget* parent, const Refusal& refusal)
 {
-    ShowMessageBox(parent, QString::fromStdString(refusal.text),
-                   QString::fromStdString(refusal.caption), IconOf(refusal.icon));
+    ShowMessageBox(parent, UiText(refusal.text), UiText(refusal.caption), IconOf(refusal.icon));
 }

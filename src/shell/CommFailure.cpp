@@ -1,15 +1,18 @@
 #include "CommFailure.h"
 
 #include "MessageBox.h"
+#include "UiText.h"
+
+#include <QCoreApplication>
 
 void ShowCommFailed(QWidget* parent, FormLanguage language)
 {
     if (language == FormLanguage::Chinese)
-        ShowMessageBox(parent, QStringLiteral("无法读取仪表数据!"), QStringLiteral("警告"),
-                       MsgIcon::Stop);
+        ShowMessageBox(parent, QCoreApplication::translate("CommFailure", "无法读取仪表数据!"),
+                       QCoreApplication::translate("CommFailure", "警告"), MsgIcon::Stop);
     else
-        ShowMessageBox(parent, QStringLiteral("Communication failed!"), QStringLiteral("Warning"),
-                       MsgIcon::Stop);
+        ShowMessageBox(parent, QCoreApplication::translate("CommFailure", "Communication failed!"),
+                       QCoreApplication::translate("CommFailure", "Warning"), MsgIcon::Stop);
 }
 
 void ShowNotConnected(QWidget* parent)
@@ -20,5 +23,5 @@ void ShowNotConnected(QWidget* parent)
 
 void ShowConfirmation(QWidget* parent, const char* text)
 {
-    ShowMessageBox(parent, QString::fromUtf8(text), QStringLiteral("KRV68"), MsgIcon::None);
+    ShowMessageBox(parent, UiText(text), QStringLiteral("KRV68"), MsgIcon::None);
 }

@@ -5,6 +5,7 @@
 #include "ModeDlg.h"
 #include "OperatingMode.h"
 #include "ProgramFont.h"
+#include "UiLanguage.h"
 #include "comm/CommGlobals.h"
 #include "comm/CommSetDlg.h"
 
@@ -25,6 +26,8 @@ int CKRV68App::Run(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("KRV68"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.1"));
     ApplyProgramFont();
+    if (!InstallLanguage(RememberedLanguage()))
+        std::fprintf(stderr, "krv68: some translations are missing; texts may show untranslated\n");
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -3,14 +3,17 @@
 #include "AboutDlg.h"
 #include "ConnectionMemory.h"
 #include "LinkKeeper.h"
+#include "MessageBox.h"
 #include "OperatingMode.h"
 #include "StatusPaneText.h"
 #include "TrafficDock.h"
 #include "WindowFit.h"
 #include "TrafficModel.h"
+#include "UiLanguage.h"
 #include "comm/CommGlobals.h"
 #include "comm/CommSetDlg.h"
 #include "comm/ConnectionTexts.h"
+#include "shell/UiText.h"
 #include "views/MeasureFeed.h"
 #include "views/PhasorDock.h"
 #include "views/TrendDock.h"
@@ -20,6 +23,7 @@
 #include "widgets/SizingControlBar.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
@@ -58,6 +62,10 @@ void ScrollDockContents(QDockWidget* dock)
     area->setWidget(dock->widget());
     dock->setWidget(area);
 }
+
+// Shown in both languages whatever the current one is.
+constexpr char kLanguageNote[] = "The new language takes effect when the program starts again.\n"
+                                 "新的语言在程序下次启动时生效。";
 
 QLabel* MakePane(QWidget* parent, int minWidth, const QString& text = {})
 {
@@ -98,6 +106,8 @@ CMainFrame::CMainFrame(const CNavigationTable& navigation, PortChoices ports, QW
     CreateItemWindow();
     CreateLinkHealth();
     CreateDocks();
+    m_viewMenu->addSeparator();
+    CreateLanguageMenu(m_viewMenu->addMenu(tr("Language(&L)")));
 
     m_pane = new QScrollArea(this);
     m_pane->setWidgetResizable(true);
@@ -135,32 +145,30 @@ CMainFrame::~CMainFrame()
 
 void CMainFrame::CreateActions()
 {
-    m_connectAct = new QAction(QIcon(QStringLiteral(":/icons/connect.svg")),
-                               QStringLiteral("Connect(&C)"), this);
-    m_connectAct->setStatusTip(QStringLiteral("Connect to device"));
-    m_connectAct->setToolTip(QStringLiteral("Connect"));
+    m_connectAct =
+        new QAction(QIcon(QStringLiteral(":/icons/connect.svg")), tr("Connect(&C)"), this);
+    m_connectAct->setStatusTip(tr("Connect to device"));
+    m_connectAct->setToolTip(tr("Connect"));
     connect(m_connectAct, &QAction::triggered, this, &CMainFrame::OnConnect);
 
-    m_stopAct =
-        new QAction(QIcon(QStringLiteral(":/icons/stop.svg")), QStringLiteral("Stop(&S)"), this);
-    m_stopAct->setStatusTip(QStringLiteral("Stop communication"));
-    m_stopAct->setToolTip(QStringLiteral("Stop"));
+    m_stopAct = new QAction(QIcon(QStringLiteral(":/icons/stop.svg")), tr("Stop(&S)"), this);
+    m_stopAct->setStatusTip(tr("Stop communication"));
+    m_stopAct->setToolTip(tr("Stop"));
     connect(m_stopAct, &QAction::triggered, this, &CMainFrame::OnStop);
 
-    m_itemAct = new QAction(QStringLiteral("Item window(&I)"), this);
+    m_itemAct = new QAction(tr("Item window(&I)"), this);
     m_itemAct->setCheckable(true);
-    m_itemAct->setStatusTip(QStringLiteral("显示或隐藏项目窗口"));
-    m_itemAct->setToolTip(QStringLiteral("显隐项目窗口"));
+    m_itemAct->setStatusTip(tr("显示或隐藏项目窗口"));
+    m_itemAct->setToolTip(tr("显隐项目窗口"));
     connect(m_itemAct, &QAction::triggered, this, &CMainFrame::OnItemWindow);
 
-    m_aboutAct = new QAction(QIcon(QStringLiteral(":/icons/about.svg")),
-                             QStringLiteral("About(&A)..."), this);
-    m_aboutAct->setStatusTip(QStringLiteral("Display program information, version number and "
-                                            "copyright"));
-    m_aboutAct->setToolTip(QStringLiteral("About"));
+    m_aboutAct = new QAction(QIcon(QStringLiteral(":/icons/about.svg")), tr("About(&A)..."), this);
+    m_aboutAct->setStatusTip(tr("Display program information, version number and "
+                                "copyright"));
+    m_aboutAct->setToolTip(tr("About"));
     connect(m_aboutAct, &QAction::triggered, this, &CMainFrame::ShowAbout);
 
-    m_newAct = new QAction(QStringLiteral("New"), this);
+    m_newAct = new QAction(tr("New"), this);
     m_newAct->setShortcut(QKeySequence::New);
     connect(m_newAct, &QAction::triggered, this, &CMainFrame::OnNewDocument);
     addAction(m_newAct);
@@ -168,27 +176,46 @@ void CMainFrame::CreateActions()
 
 void CMainFrame::CreateMenus()
 {
-    QMenu* connectMenu = menuBar()->addMenu(QStringLiteral("Connect"));
+    QMenu* connectMenu = menuBar()->addMenu(tr("Connect"));
     connectMenu->addAction(m_connectAct);
     connectMenu->addAction(m_stopAct);
 
-    QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("View(&V)"));
+    QMenu* viewMenu = menuBar()->addMenu(tr("View(&V)"));
     m_viewMenu = viewMenu;
-    m_toolAct = viewMenu->addAction(QStringLiteral("Tool(&T)"));
+    m_toolAct = viewMenu->addAction(tr("Tool(&T)"));
     m_toolAct->setCheckable(true);
-    m_toolAct->setStatusTip(QStringLiteral("Show or hide the toolbar"));
-    m_statusAct = viewMenu->addAction(QStringLiteral("Status bar(&S)"));
+    m_toolAct->setStatusTip(tr("Show or hide the toolbar"));
+    m_statusAct = viewMenu->addAction(tr("Status bar(&S)"));
     m_statusAct->setCheckable(true);
-    m_statusAct->setStatusTip(QStringLiteral("Show or hide the status bar"));
+    m_statusAct->setStatusTip(tr("Show or hide the status bar"));
     viewMenu->addAction(m_itemAct);
 
-    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("Help(&H)"));
+    QMenu* helpMenu = menuBar()->addMenu(tr("Help(&H)"));
     helpMenu->addAction(m_aboutAct);
+}
+
+// The choice is remembered and applies from the next start; the note says so in both languages,
+// since the operator may read only the one just chosen.
+void CMainFrame::CreateLanguageMenu(QMenu* menu)
+{
+    auto* group = new QActionGroup(menu);
+    for (const UiLanguage language : {UiLanguage::English, UiLanguage::Chinese}) {
+        QAction* act = menu->addAction(LanguageName(language));
+        act->setCheckable(true);
+        act->setChecked(language == RememberedLanguage());
+        group->addAction(act);
+        connect(act, &QAction::triggered, this, [this, language] {
+            if (language == RememberedLanguage())
+                return;
+            RememberLanguage(language);
+            ShowMessageBox(this, QString::fromUtf8(kLanguageNote), kTitle, MsgIcon::Information);
+        });
+    }
 }
 
 void CMainFrame::CreateToolBar()
 {
-    QToolBar* tools = addToolBar(QStringLiteral("Toolbar"));
+    QToolBar* tools = addToolBar(tr("Toolbar"));
     tools->setObjectName(QStringLiteral("MainToolBar"));
     tools->setIconSize(QSize(16, 15));
     tools->addAction(m_stopAct);
@@ -225,17 +252,17 @@ void CMainFrame::CreateStatusBar()
     // The message pane says "Ready" whenever no prompt is shown.
     connect(bar, &QStatusBar::messageChanged, bar, [bar](const QString& text) {
         if (text.isEmpty())
-            bar->showMessage(QStringLiteral("Ready"));
+            bar->showMessage(tr("Ready"));
     });
-    bar->showMessage(QStringLiteral("Ready"));
+    bar->showMessage(tr("Ready"));
     m_statusAct->setChecked(true);
     connect(m_statusAct, &QAction::toggled, bar, &QStatusBar::setVisible);
-    SetConnectionText(QString::fromLatin1(kNoConnectionStatus));
+    SetConnectionText(UiText(kNoConnectionStatus));
 }
 
 void CMainFrame::CreateItemWindow()
 {
-    m_itemBar = new CSizingControlBar(QStringLiteral(" Items "), this);
+    m_itemBar = new CSizingControlBar(tr(" Items "), this);
     m_itemBar->setObjectName(QStringLiteral("ItemWindow"));
     addDockWidget(Qt::LeftDockWidgetArea, m_itemBar);
     connect(m_itemBar, &CSizingControlBar::closeRequested, this, &CMainFrame::OnBarCloseRequested);
@@ -253,10 +280,10 @@ void CMainFrame::CreateItemWindow()
     m_outBar->SetImageLists(std::move(large), std::move(small));
     m_outBar->SetAnimationPeriod(200);
     for (int f = 0; f < 2; ++f)
-        m_outBar->AddFolder(QString::fromUtf8(kNavFolders[f]), f);
+        m_outBar->AddFolder(CNavigationTable::Translate(kNavFolders[f]), f);
     for (const NavEntry& e : NavigationEntries())
         if (!e.internalOnly || g_nMode == 1)
-            m_outBar->InsertItem(e.folder, e.position, QString::fromUtf8(e.text), e.image,
+            m_outBar->InsertItem(e.folder, e.position, CNavigationTable::Translate(e.text), e.image,
                                  e.position);
     m_outBar->SetSelFolder(0);
     m_itemBar->SetChild(m_outBar);
@@ -296,8 +323,8 @@ void CMainFrame::CreateLinkHealth()
     m_keeper = new CLinkKeeper(this);
     m_trafficModel = new CTrafficModel(this);
     m_trafficModel->Capture(m_keeper);
-    m_trafficAct = AddDockAction(QStringLiteral("Traffic(&R)"),
-                                 QStringLiteral("Show or hide the traffic monitor"),
+    m_trafficAct = AddDockAction(tr("Traffic(&R)"),
+                                 tr("Show or hide the traffic monitor"),
                                  [this] { return TrafficDock(); });
 
     const auto showCounters = [this] { ShowCounters(g_LinkHealth.Counters()); };
@@ -372,7 +399,7 @@ CTrendDock* CMainFrame::TrendDock()
 
 void CMainFrame::OnLinkLost()
 {
-    SetConnectionText(QString::fromStdString(FormatLostStatus(m_keeper->Port())));
+    SetConnectionText(UiText(FormatLostStatus(m_keeper->Port())));
     if (m_form)
         m_form->SetStale(true);
     UpdateCommandState();
@@ -380,8 +407,8 @@ void CMainFrame::OnLinkLost()
 
 void CMainFrame::OnLinkRestored()
 {
-    SetConnectionText(QString::fromStdString(
-        FormatConnectedStatus(g_nDeviceAddr, m_connDescription.toStdString())));
+    SetConnectionText(
+        UiText(FormatConnectedStatus(g_nDeviceAddr, m_connDescription.toStdString())));
     if (m_form)
         m_form->SetStale(false);
     UpdateCommandState();
@@ -424,13 +451,13 @@ void CMainFrame::CreateDocks()
 {
     m_feed = new CMeasureFeed(this);
     m_phasorAct =
-        AddDockAction(QStringLiteral("Phasors"), QString(), [this] { return PhasorDock(); });
-    m_trendAct = AddDockAction(QStringLiteral("Trend"), QString(), [this] { return TrendDock(); });
+        AddDockAction(tr("Phasors"), QString(), [this] { return PhasorDock(); });
+    m_trendAct = AddDockAction(tr("Trend"), QString(), [this] { return TrendDock(); });
 
     m_viewMenu->addSeparator();
-    m_exportAct = m_viewMenu->addAction(QStringLiteral("Export view as CSV..."));
+    m_exportAct = m_viewMenu->addAction(tr("Export view as CSV..."));
     m_exportAct->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    m_exportAct->setStatusTip(QStringLiteral("Save what the current view's table shows"));
+    m_exportAct->setStatusTip(tr("Save what the current view's table shows"));
     m_exportAct->setEnabled(false);
     connect(m_exportAct, &QAction::triggered, this, [this] { OnExportView(); });
     m_exportShownAct = m_viewMenu->addAction(QStringLiteral("Export view as shown..."));
@@ -509,14 +536,14 @@ void CMainFrame::OnConnect()
             if (m_form)
                 m_form->SetStale(false);
             m_keeper->Keep(CurrentLinkTarget());
-            SetConnectionText(QString::fromStdString(
-                FormatConnectedStatus(g_nDeviceAddr, dlg.Description().toStdString())));
+            SetConnectionText(
+                UiText(FormatConnectedStatus(g_nDeviceAddr, dlg.Description().toStdString())));
         }
     } else {
         // No link test passed: a port the dialog left open would carry every form's requests to
         // an address the operator never confirmed, while pane 1 says "No Connection".
         g_pPort->Close();
-        SetConnectionText(QString::fromLatin1(kNoConnectionStatus));
+        SetConnectionText(UiText(kNoConnectionStatus));
     }
     UpdateCommandState();
 }
@@ -547,7 +574,7 @@ void CMainFrame::OnStop()
         m_form->SetStale(true);
     g_pPort->Close();
     if (!g_pPort->IsOpen())
-        SetConnectionText(QString::fromLatin1(kNoConnectionStatus));
+        SetConnectionText(UiText(kNoConnectionStatus));
     UpdateCommandState();
 }
 
@@ -579,10 +606,14 @@ void CMainFrame::OnNavigationPick(int position)
 
 bool CMainFrame::OpenItem(const QString& text)
 {
+    // A view answers to its text in either language, so scripts name it the same whatever
+    // language the windows speak.
+    const QString shown =
+        CNavigationTable::Translate(CNavigationTable::SourceOf(text).toUtf8().constData());
     for (int folder = 0; folder < m_outBar->GetFolderCount(); ++folder) {
         m_outBar->SetSelFolder(folder);
         for (int i = 0; i < m_outBar->GetItemCount(folder); ++i)
-            if (m_outBar->GetItemText(i) == text) {
+            if (m_outBar->GetItemText(i) == text || m_outBar->GetItemText(i) == shown) {
                 OnNavigationPick(i);
                 return true;
             }

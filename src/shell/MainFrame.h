@@ -89,6 +89,7 @@ private:
     void RememberConnection(const std::string& serialPort);
     void CreateActions();
     void CreateMenus();
+    void CreateLanguageMenu(QMenu* menu);
     void CreateToolBar();
     void CreateStatusBar();
     void CreateItemWindow();

@@ -10,15 +10,15 @@
 
 CModeDlg::CModeDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("模式选择"));
+    setWindowTitle(tr("模式选择"));
     setFixedSize(DluToPixelsX(175), DluToPixelsY(81));
-    m_customer = new QRadioButton(QStringLiteral("客户版"), this);
-    m_internal = new QRadioButton(QStringLiteral("内部版"), this);
+    m_customer = new QRadioButton(tr("客户版"), this);
+    m_internal = new QRadioButton(tr("内部版"), this);
     m_customer->setGeometry(MapDialogRect(30, 18, 60, 12));
     m_internal->setGeometry(MapDialogRect(100, 18, 60, 12));
     m_customer->setChecked(true);
-    auto* enter = new QPushButton(QStringLiteral("进入"), this);
-    auto* quit = new QPushButton(QStringLiteral("退出"), this);
+    auto* enter = new QPushButton(tr("进入"), this);
+    auto* quit = new QPushButton(tr("退出"), this);
     enter->setGeometry(MapDialogRect(30, 52, 50, 16));
     quit->setGeometry(MapDialogRect(100, 52, 50, 16));
     enter->setDefault(true);
@@ -51,5 +51,5 @@ void CModeDlg::OnEnter()
         accept();
         return;
     }
-    ShowMessageBox(this, QStringLiteral("口令错误!"), QStringLiteral("警告"), MsgIcon::Stop);
+    ShowMessageBox(this, tr("口令错误!"), tr("警告"), MsgIcon::Stop);
 }

@@ -1,18 +1,23 @@
 #include "NavigationTable.h"
 
+#include "UiLanguage.h"
+
+#include <QCoreApplication>
+
 const std::vector<NavEntry>& NavigationEntries()
 {
     static const std::vector<NavEntry> entries = {
-        {0, 0, "Real-time measuring", 0, kLayoutMeasures, false},
-        {0, 1, "Energy", 1, kLayoutEnergy, false},
-        {0, 2, "Demand", 2, kLayoutDemand, false},
-        {0, 3, "Harmonic", 3, kLayoutHarmonic, false},
-        {0, 4, "Alarm", 4, kLayoutAlarm, false},
-        {0, 5, "DI/DO", 5, kLayoutStatus, false},
-        {1, 0, "Device parameter", 6, kLayoutSetParm, false},
-        {1, 1, "Alarm parameter", 7, kLayoutSetAlarm, false},
-        {1, 2, "设备设置", 8, kLayoutSetDevice, true},
-        {1, 3, "仪表校准", 9, kLayoutRmsAdjust, true},
+        {0, 0, QT_TRANSLATE_NOOP("CNavigationTable", "Real-time measuring"), 0, kLayoutMeasures,
+         false},
+        {0, 1, QT_TRANSLATE_NOOP("CNavigationTable", "Energy"), 1, kLayoutEnergy, false},
+        {0, 2, QT_TRANSLATE_NOOP("CNavigationTable", "Demand"), 2, kLayoutDemand, false},
+        {0, 3, QT_TRANSLATE_NOOP("CNavigationTable", "Harmonic"), 3, kLayoutHarmonic, false},
+        {0, 4, QT_TRANSLATE_NOOP("CNavigationTable", "Alarm"), 4, kLayoutAlarm, false},
+        {0, 5, QT_TRANSLATE_NOOP("CNavigationTable", "DI/DO"), 5, kLayoutStatus, false},
+        {1, 0, QT_TRANSLATE_NOOP("CNavigationTable", "Device parameter"), 6, kLayoutSetParm, false},
+        {1, 1, QT_TRANSLATE_NOOP("CNavigationTable", "Alarm parameter"), 7, kLayoutSetAlarm, false},
+        {1, 2, QT_TRANSLATE_NOOP("CNavigationTable", "设备设置"), 8, kLayoutSetDevice, true},
+        {1, 3, QT_TRANSLATE_NOOP("CNavigationTable", "仪表校准"), 9, kLayoutRmsAdjust, true},
     };
     return entries;
 }
@@ -29,6 +34,21 @@ const std::vector<QString>& NavigationIconFiles()
         QStringLiteral(":/icons/app.svg"),       QStringLiteral(":/icons/app.svg"),
     };
     return files;
+}
+
+QString CNavigationTable::Translate(const char* text)
+{
+    return QCoreApplication::translate("CNavigationTable", text);
+}
+
+QString CNavigationTable::SourceOf(const QString& text)
+{
+    for (const NavEntry& e : NavigationEntries())
+        for (const UiLanguage language : {UiLanguage::English, UiLanguage::Chinese})
+            if (text == QString::fromUtf8(e.text) ||
+                text == TranslateIn(language, "CNavigationTable", e.text))
+                return QString::fromUtf8(e.text);
+    return text;
 }
 
 void CNavigationTable::Register(int layoutId, FormFactory factory)
@@ -55,7 +75,7 @@ int CNavigationTable::LayoutFor(int folder, int position, int mode)
 QString CNavigationTable::TextFor(int folder, int position, int mode)
 {
     const NavEntry* e = Find(folder, position, mode);
-    return e ? QString::fromUtf8(e->text) : QString();
+    return e ? Translate(e->text) : QString();
 }
 
 std::unique_ptr<CFormBase> CNavigationTable::Create(int layoutId) const

@@ -21,7 +21,9 @@ struct NavEntry
     bool internalOnly; // offered only in internal mode
 };
 
-inline constexpr const char* kNavFolders[] = {"Real-time data", "Setting"};
+inline constexpr const char* kNavFolders[] = {
+    QT_TRANSLATE_NOOP("CNavigationTable", "Real-time data"),
+    QT_TRANSLATE_NOOP("CNavigationTable", "Setting")};
 
 // Layout ids of the forms.
 enum FormLayout
@@ -54,6 +56,11 @@ public:
     static int LayoutFor(int folder, int position, int mode);
     // The text of item (folder, position), empty when there is none.
     static QString TextFor(int folder, int position, int mode);
+    // A folder or item text in the chosen language.
+    static QString Translate(const char* text);
+    // The source text of the folder or item that reads `text` in either language; `text` itself
+    // when none does.
+    static QString SourceOf(const QString& text);
 
     // A new form for the layout, or null when none is registered.
     std::unique_ptr<CFormBase> Create(int layoutId) const;

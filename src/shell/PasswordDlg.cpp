@@ -8,15 +8,15 @@
 
 CPasswordDlg::CPasswordDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("操作口令"));
+    setWindowTitle(tr("操作口令"));
     setFixedSize(DluToPixelsX(179), DluToPixelsY(81));
-    auto* label = new QLabel(QStringLiteral("密码"), this);
-    label->setGeometry(MapDialogRect(20, 20, 30, 14));
+    auto* label = new QLabel(tr("密码"), this);
+    label->setGeometry(MapDialogRect(10, 20, 40, 14)); // room for its English text
     m_edit = new QLineEdit(this);
     m_edit->setEchoMode(QLineEdit::Password);
     m_edit->setGeometry(MapDialogRect(52, 18, 105, 14));
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* ok = new QPushButton(tr("确定"), this);
+    auto* cancel = new QPushButton(tr("取消"), this);
     ok->setGeometry(MapDialogRect(35, 52, 50, 16));
     cancel->setGeometry(MapDialogRect(100, 52, 50, 16));
     ok->setDefault(true);

@@ -3,6 +3,7 @@
 #include "LinkKeeper.h"
 #include "MessageBox.h"
 #include "TrafficModel.h"
+#include "UiText.h"
 #include "comm/CommGlobals.h"
 #include "comm/ConnectionTexts.h"
 #include "comm/TrafficHeader.h"
@@ -20,7 +21,7 @@
 #include <algorithm>
 
 CTrafficDock::CTrafficDock(CTrafficModel* model, CLinkKeeper* keeper, QWidget* parent)
-    : QDockWidget(QStringLiteral("Traffic"), parent), m_model(model)
+    : QDockWidget(tr("Traffic"), parent), m_model(model)
 {
     setObjectName(QStringLiteral("TrafficMonitor"));
     setWidget(BuildContents());
@@ -40,11 +41,11 @@ CTrafficDock::~CTrafficDock() = default;
 QWidget* CTrafficDock::BuildContents()
 {
     auto* contents = new QWidget(this);
-    m_pause = new QPushButton(QStringLiteral("Pause"), contents);
+    m_pause = new QPushButton(tr("Pause"), contents);
     m_pause->setCheckable(true);
-    m_clear = new QPushButton(QStringLiteral("Clear"), contents);
-    m_save = new QPushButton(QStringLiteral("Save as text..."), contents);
-    m_reset = new QPushButton(QStringLiteral("Reset counters"), contents);
+    m_clear = new QPushButton(tr("Clear"), contents);
+    m_save = new QPushButton(tr("Save as text..."), contents);
+    m_reset = new QPushButton(tr("Reset counters"), contents);
     m_counters = new QLabel(contents);
     m_counters->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_counters->setWordWrap(true); // a narrow dock wraps the counters instead of widening
@@ -67,7 +68,7 @@ QWidget* CTrafficDock::BuildContents()
     header->resizeSection(CTrafficModel::TimeColumn,
                           fm.horizontalAdvance(QStringLiteral("00:00:00.000")) + 16);
     header->resizeSection(CTrafficModel::DirectionColumn,
-                          fm.horizontalAdvance(QStringLiteral("Dir")) + 16);
+                          fm.horizontalAdvance(tr("Dir")) + 16);
     m_bytesWidth = fm.horizontalAdvance(QStringLiteral("00 ")) * 14 + 16;
     header->resizeSection(CTrafficModel::BytesColumn, m_bytesWidth);
     header->setStretchLastSection(true);
@@ -118,7 +119,7 @@ QWidget* CTrafficDock::BuildContents()
 void CTrafficDock::OnPause(bool paused)
 {
     m_model->SetPaused(paused);
-    m_pause->setText(paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+    m_pause->setText(paused ? tr("Resume") : tr("Pause"));
 }
 
 bool CTrafficDock::eventFilter(QObject* watched, QEvent* event)
@@ -161,15 +162,15 @@ std::string CurrentTrafficHeader()
 void CTrafficDock::OnSave()
 {
     const QString path =
-        AskSaveFileName(this, QStringLiteral("Save traffic as text"), QStringLiteral("traffic.txt"),
-                        QStringLiteral("Text files (*.txt);;All files (*)"));
+        AskSaveFileName(this, tr("Save traffic as text"), QStringLiteral("traffic.txt"),
+                        tr("Text files (*.txt);;All files (*)"));
     if (path.isEmpty())
         return;
     if (const auto reason =
             SaveTrafficText(m_model->Log(), path.toStdString(), CurrentTrafficHeader())) {
         MessageRecord box;
-        box.text = QStringLiteral("Can't save the traffic to ") + path + QStringLiteral("!");
-        box.caption = QStringLiteral("Warning");
+        box.text = tr("Can't save the traffic to ") + path + QStringLiteral("!");
+        box.caption = tr("Warning");
         box.detail = QString::fromStdString(*reason);
         box.icon = MsgIcon::Stop;
         ShowMessageBox(this, box);
@@ -179,5 +180,5 @@ void CTrafficDock::OnSave()
 void CTrafficDock::UpdateCounters()
 {
     m_countersBehind = false;
-    m_counters->setText(QString::fromStdString(FormatCounterDetail(g_LinkHealth.Counters())));
+    m_counters->setText(UiText(FormatCounterDetail(g_LinkHealth.Counters())));
 }

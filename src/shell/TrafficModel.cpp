@@ -4,6 +4,7 @@
 #include "comm/CommGlobals.h"
 
 #include <QColor>
+#include <QCoreApplication>
 
 CTrafficModel::CTrafficModel(QObject* parent, std::size_t capacity)
     : QAbstractTableModel(parent), m_log(capacity)
@@ -41,13 +42,13 @@ void CTrafficModel::Capture(CLinkKeeper* keeper)
     });
     connect(keeper, &CLinkKeeper::lost, this, [this, keeper] {
         if (!m_paused)
-            AddNote(QStringLiteral("Connection lost: reconnecting to ") +
+            AddNote(QCoreApplication::translate("CTrafficDock", "Connection lost: reconnecting to ") +
                         QString::fromStdString(keeper->Port()),
                     true);
     });
     connect(keeper, &CLinkKeeper::restored, this, [this, keeper] {
         if (!m_paused)
-            AddNote(QStringLiteral("Connection back on ") + QString::fromStdString(keeper->Port()),
+            AddNote(QCoreApplication::translate("CTrafficDock", "Connection back on ") + QString::fromStdString(keeper->Port()),
                     false);
     });
 }
@@ -132,7 +133,7 @@ QVariant CTrafficModel::headerData(int section, Qt::Orientation orientation, int
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char* const kTitles[] = {"Time", "Dir", "Bytes", "Summary"};
-    return section >= 0 && section < ColumnCount ? QString::fromLatin1(kTitles[section])
-                                                 : QVariant();
+    static const char* const kTitles[] = {QT_TR_NOOP("Time"), QT_TR_NOOP("Dir"),
+                                          QT_TR_NOOP("Bytes"), QT_TR_NOOP("Summary")};
+    return section >= 0 && section < ColumnCount ? tr(kTitles[section]) : QVariant();
 }

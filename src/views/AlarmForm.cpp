@@ -2,6 +2,7 @@
 
 #include "shell/CommFailure.h"
 #include "shell/DialogUnits.h"
+#include "shell/UiText.h"
 #include "views/MonitorGrid.h"
 #include "widgets/CGridCtrl.h"
 #include "widgets/RgbColour.h"
@@ -25,7 +26,7 @@ void CAlarmForm::OnInitialUpdate()
     delete m_grid;
     delete m_legend;
     m_shown.clear();
-    m_legend = new QLabel(QString::fromUtf8(kAlarmLegend), this);
+    m_legend = new QLabel(UiText(kAlarmLegend), this);
     m_legend->setTextFormat(Qt::PlainText); // keeps the double blanks
     m_legend->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_legend->setGeometry(MapDialogRect(135, 19, 189, 17));

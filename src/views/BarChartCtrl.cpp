@@ -1,5 +1,6 @@
 #include "BarChartCtrl.h"
 
+#include "shell/UiText.h"
 #include "views/ChartTipWnd.h"
 
 #include <QFontMetrics>
@@ -335,8 +336,8 @@ void CBarChartCtrl::mouseMoveEvent(QMouseEvent* event)
     }
     const int index = m_layout.HitTest(pt.x(), area.width());
     m_tipText = index < 0 ? QString()
-                          : QString::fromStdString(BarChartGeometry::TooltipText(
-                                m_bars[index].label.toStdString(), m_bars[index].value));
+                          : UiText(BarChartGeometry::TooltipText(m_bars[index].label.toStdString(),
+                                                                 m_bars[index].value));
     if (m_tipText.isEmpty())
         m_tip->Hide();
     else

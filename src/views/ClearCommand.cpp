@@ -3,6 +3,7 @@
 #include "comm/Exchange.h"
 #include "shell/CommFailure.h"
 #include "shell/MessageBox.h"
+#include "shell/UiText.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr int kCommandWaitMs = 200;
 
 bool ConfirmClear(QWidget* parent, const char* question)
 {
-    return AskYesNo(parent, QString::fromUtf8(question), QStringLiteral("KRV68"));
+    return AskYesNo(parent, UiText(question), QStringLiteral("KRV68"));
 }
 
 bool SendClearCommand(int reg, int value)
@@ -25,7 +26,7 @@ bool SendClearCommand(int reg, int value)
 void ReportClearResult(QWidget* parent, bool echoed)
 {
     if (echoed)
-        ShowConfirmation(parent, "Clear Succeed!");
+        ShowConfirmation(parent, QT_TRANSLATE_NOOP("Core", "Clear Succeed!"));
     else
         ShowCommFailed(parent, FormLanguage::English);
 }

@@ -29,7 +29,7 @@ void CDMDForm::OnInitialUpdate()
     m_grid->setGeometry(MapDialogRect(18, 13, 403, 271));
     BuildMonitorGrid(*m_grid, DemandGrid());
     m_grid->show();
-    m_clear = new QPushButton(QStringLiteral("Clear"), this);
+    m_clear = new QPushButton(tr("Clear"), this);
     m_clear->setGeometry(MapDialogRect(185, 302, 55, 16));
     connect(m_clear, &QPushButton::clicked, this, &CDMDForm::OnClear);
     m_clear->show();

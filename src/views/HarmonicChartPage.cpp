@@ -2,6 +2,7 @@
 
 #include "shell/DialogUnits.h"
 #include "shell/MessageBox.h"
+#include "shell/UiText.h"
 #include "views/BarChartCtrl.h"
 #include "widgets/RgbColour.h"
 
@@ -47,8 +48,8 @@ void CHarmonicChartPage::CreateCharts()
         CBarChartCtrl& chart = *m_charts[i];
         if (!chart.Create(m_frames[i]->rect(), m_frames[i], kChartId, QString())) {
             if (!chart.HasWindow()) {
-                ShowMessageBox(this, QString::fromUtf8("不能创建图表控件!"),
-                               QStringLiteral("KRV68"), MsgIcon::None);
+                ShowMessageBox(this, tr("不能创建图表控件!"), QStringLiteral("KRV68"),
+                               MsgIcon::None);
                 return;
             }
             chart.Reset();
@@ -57,7 +58,7 @@ void CHarmonicChartPage::CreateCharts()
         const HarmonicChart& look = HarmonicChartOf(m_kind, i);
         chart.SetFitToWindow(true);
         chart.ShowGrid(false, true);
-        chart.SetTitle(QString::fromUtf8(look.title));
+        chart.SetTitle(UiText(look.title));
         chart.SetBkColor(ToQColor(kHarmonicChartBackground));
         chart.EnableTooltip(true);
     }

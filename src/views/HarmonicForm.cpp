@@ -1,6 +1,7 @@
 #include "views/HarmonicForm.h"
 
 #include "shell/DialogUnits.h"
+#include "shell/UiText.h"
 #include "views/HarmonicChartPage.h"
 #include "views/HarmonicThdPage.h"
 #include "views/ThdCodec.h"
@@ -30,7 +31,7 @@ void CHarmonicForm::OnInitialUpdate()
     // The tabs only select; the pages are the tab control's own children, shown and hidden
     // here in the order the view needs.
     for (const char* text : kHarmonicTabs)
-        m_tab->addTab(new QWidget, QString::fromUtf8(text));
+        m_tab->addTab(new QWidget, UiText(text));
 
     m_thdPage = new CHarmonicThdPage(m_tab);
     m_voltagePage = new CHarmonicChartPage(HarmonicPage::Voltage, m_tab);

@@ -1,6 +1,7 @@
 #include "views/HarmonicThdPage.h"
 
 #include "shell/DialogUnits.h"
+#include "shell/UiText.h"
 #include "widgets/CGridCtrl.h"
 #include "widgets/GridSetup.h"
 #include "widgets/RgbColour.h"
@@ -25,7 +26,7 @@ CHarmonicThdPage::CHarmonicThdPage(QWidget* parent) : CHarmonicPageBase(parent)
     m_grid->ShowScrollBars(false);
     ApplyDisplaySetup(*m_grid);
     for (const CellText& t : layout.texts)
-        m_grid->SetCellText(t.row, t.col, QString::fromUtf8(t.text));
+        m_grid->SetCellText(t.row, t.col, UiText(t.text));
 }
 
 void CHarmonicThdPage::OnShowPage()

@@ -1,5 +1,6 @@
 #include "views/MonitorGrid.h"
 
+#include "shell/UiText.h"
 #include "views/ColumnFit.h"
 #include "widgets/CGridCtrl.h"
 #include "widgets/GridSetup.h"
@@ -20,8 +21,7 @@ std::vector<int> FixedTextWidths(const CGridCtrl& grid, const ViewGridLayout& la
     for (const CellText& t : layout.texts) {
         if (t.col < 0 || t.col >= layout.cols)
             continue;
-        const int w =
-            fm.horizontalAdvance(QString::fromUtf8(t.text)) + 2 * CGridCellBase::kTextMarginX + 2;
+        const int w = fm.horizontalAdvance(UiText(t.text)) + 2 * CGridCellBase::kTextMarginX + 2;
         widths[t.col] = std::max(widths[t.col], w);
     }
     return widths;
@@ -60,7 +60,7 @@ void BuildMonitorGrid(CGridCtrl& grid, const ViewGridLayout& layout)
     else
         ApplyDisplaySetup(grid);
     for (const CellText& t : layout.texts)
-        grid.SetCellText(t.row, t.col, QString::fromUtf8(t.text));
+        grid.SetCellText(t.row, t.col, UiText(t.text));
 }
 
 void WriteCellValues(CGridCtrl& grid, const std::vector<CellValue>& cells)

@@ -1,5 +1,6 @@
 #include "PhasorDock.h"
 
+#include "shell/UiText.h"
 #include "views/CsvExport.h"
 #include "views/PhasorHints.h"
 #include "views/PhasorWidget.h"
@@ -15,31 +16,38 @@
 
 namespace {
 
-const QString kWaiting = QStringLiteral("Waiting for a reading");
-const QString kIdle = QStringLiteral("Open Real-time measuring to update");
+QString WaitingText()
+{
+    return CPhasorDock::tr("Waiting for a reading");
+}
+
+QString IdleText()
+{
+    return CPhasorDock::tr("Open Real-time measuring to update");
+}
 
 } // namespace
 
-CPhasorDock::CPhasorDock(QWidget* parent) : QDockWidget(QStringLiteral("Phasors"), parent)
+CPhasorDock::CPhasorDock(QWidget* parent) : QDockWidget(tr("Phasors"), parent)
 {
     setObjectName(QStringLiteral("PhasorDock"));
     auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(body);
 
     auto* controls = new QHBoxLayout;
-    auto* wiringLabel = new QLabel(QStringLiteral("Wiring:"), body);
+    auto* wiringLabel = new QLabel(tr("Wiring:"), body);
     m_wiring = new QComboBox(body);
     // The block carries no wiring mode: the operator says which the meter is set to.
     m_wiring->addItems({QStringLiteral("3P4W"), QStringLiteral("3P3W")});
     wiringLabel->setBuddy(m_wiring);
-    m_save = new QPushButton(QStringLiteral("Save PNG..."), body);
+    m_save = new QPushButton(tr("Save PNG..."), body);
     controls->addWidget(wiringLabel);
     controls->addWidget(m_wiring);
     controls->addStretch(1);
     controls->addWidget(m_save);
     layout->addLayout(controls);
 
-    m_status = new QLabel(kIdle, body);
+    m_status = new QLabel(IdleText(), body);
     m_status->setWordWrap(true);
     layout->addWidget(m_status);
 
@@ -77,7 +85,7 @@ void CPhasorDock::Recompute()
     m_diagram->SetPhasors(set);
     QStringList lines;
     for (const std::string& line : WiringHintLines(set))
-        lines << QString::fromStdString(line);
+        lines << UiText(line);
     m_hints->setText(lines.join(QLatin1Char('\n')));
 }
 
@@ -107,7 +115,7 @@ void CPhasorDock::SetLive(bool live)
 {
     m_diagram->setEnabled(false);
     m_hints->setEnabled(false);
-    m_status->setText(live ? kWaiting : kIdle);
+    m_status->setText(live ? WaitingText() : IdleText());
     m_status->show();
 }
 
@@ -120,7 +128,7 @@ QStringList CPhasorDock::Hints() const
 {
     QStringList hints;
     for (const std::string& h : m_diagram->Phasors().hints)
-        hints << QString::fromStdString(h);
+        hints << UiText(h);
     return hints;
 }
 
@@ -138,6 +146,5 @@ void CPhasorDock::OnSavePicture()
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString name =
         QString::fromStdString(SuggestedExportName("Phasors", stamp.toStdString(), "png"));
-    SaveExportFile(this, QStringLiteral("Save phasor picture"), name,
-                   QStringLiteral("PNG pictures (*.png)"), png);
+    SaveExportFile(this, tr("Save phasor picture"), name, tr("PNG pictures (*.png)"), png);
 }

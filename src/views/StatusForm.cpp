@@ -1,6 +1,7 @@
 #include "views/StatusForm.h"
 
 #include "shell/DialogUnits.h"
+#include "shell/UiText.h"
 #include "views/DioCodec.h"
 #include "views/LedCtrl.h"
 
@@ -28,7 +29,7 @@ CLedCtrl* MakeLamp(QWidget* parent, int x, int y)
 // A lamp's name, centred over it.
 void LabelAbove(QWidget* parent, const char* text, int lampX, int lampY)
 {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    auto* label = new QLabel(UiText(text), parent);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     label->setGeometry(MapDialogRect(lampX - 9, lampY - 12, kLampSize + 18, 10));
 }
@@ -36,7 +37,7 @@ void LabelAbove(QWidget* parent, const char* text, int lampX, int lampY)
 // A legend lamp's meaning, to its right.
 void LabelRight(QWidget* parent, const char* text, int lampX, int lampY)
 {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    auto* label = new QLabel(UiText(text), parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setGeometry(MapDialogRect(lampX + kLampSize + 6, lampY + 6, 30, 10));
 }
@@ -84,12 +85,9 @@ void CStatusForm::BuildControls()
     m_body->setGeometry(QRect(QPoint(0, 0), minimumSize()));
     QWidget* b = m_body;
 
-    (new QGroupBox(QString::fromUtf8(kDioInputGroup), b))
-        ->setGeometry(MapDialogRect(25, 26, 317, 84));
-    (new QGroupBox(QString::fromUtf8(kDioRelayGroup), b))
-        ->setGeometry(MapDialogRect(27, 146, 317, 102));
-    (new QGroupBox(QString::fromUtf8(kDioRemarkGroup), b))
-        ->setGeometry(MapDialogRect(249, 257, 94, 77));
+    (new QGroupBox(UiText(kDioInputGroup), b))->setGeometry(MapDialogRect(25, 26, 317, 84));
+    (new QGroupBox(UiText(kDioRelayGroup), b))->setGeometry(MapDialogRect(27, 146, 317, 102));
+    (new QGroupBox(UiText(kDioRemarkGroup), b))->setGeometry(MapDialogRect(249, 257, 94, 77));
 
     static constexpr int kInputX[2] = {102, 144};
     static constexpr int kRelayX[2] = {101, 143};
@@ -99,11 +97,11 @@ void CStatusForm::BuildControls()
         LabelAbove(b, kDioInputLabels[i], kInputX[i], 66);
         m_relayLamps[i] = MakeLamp(b, kRelayX[i], 181);
         LabelAbove(b, kDioRelayLabels[i], kRelayX[i], 181);
-        m_checks[i] = new QCheckBox(QString::fromUtf8(RelayCheckText(false)), b);
+        m_checks[i] = new QCheckBox(UiText(RelayCheckText(false)), b);
         m_checks[i]->setGeometry(MapDialogRect(kCheckX[i], 221, 36, 10));
         connect(m_checks[i], &QCheckBox::clicked, this, [this, i] { OnCheckClicked(i); });
     }
-    m_testButton = new QPushButton(QString::fromUtf8(kDioTestButton), b);
+    m_testButton = new QPushButton(UiText(kDioTestButton), b);
     m_testButton->setGeometry(MapDialogRect(239, 219, 50, 22));
     connect(m_testButton, &QPushButton::clicked, this, &CStatusForm::OnTesting);
 
@@ -176,7 +174,7 @@ void CStatusForm::TransferChecks()
 void CStatusForm::OnCheckClicked(int relay)
 {
     TransferChecks();
-    m_checks[relay]->setText(QString::fromUtf8(RelayCheckText(m_checks[relay]->isChecked())));
+    m_checks[relay]->setText(UiText(RelayCheckText(m_checks[relay]->isChecked())));
 }
 
 void CStatusForm::OnTesting()

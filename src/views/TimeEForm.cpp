@@ -27,7 +27,7 @@ void CTimeEForm::OnInitialUpdate()
     m_grid->setGeometry(MapDialogRect(29, 22, 324, 152));
     BuildMonitorGrid(*m_grid, EnergyGrid());
     m_grid->show();
-    m_clear = new QPushButton(QStringLiteral("Clear"), this);
+    m_clear = new QPushButton(tr("Clear"), this);
     m_clear->setGeometry(MapDialogRect(135, 207, 57, 18));
     connect(m_clear, &QPushButton::clicked, this, &CTimeEForm::OnClear);
     m_clear->show();

@@ -1,5 +1,6 @@
 #include "TrendDock.h"
 
+#include "shell/UiText.h"
 #include "views/CsvExport.h"
 #include "views/TrendPlot.h"
 #include "views/TrendQuantities.h"
@@ -28,25 +29,28 @@ constexpr int kDefaultWindow = 1;
 // Va, Vb, Vc and Ia: what a first look at a load wants.
 constexpr int kDefaultQuantities[] = {0, 1, 2, 8};
 
-const QString kIdle = QStringLiteral("Open Real-time measuring to update");
+QString IdleText()
+{
+    return CTrendDock::tr("Open Real-time measuring to update");
+}
 
 } // namespace
 
-CTrendDock::CTrendDock(QWidget* parent) : QDockWidget(QStringLiteral("Trend"), parent)
+CTrendDock::CTrendDock(QWidget* parent) : QDockWidget(tr("Trend"), parent)
 {
     setObjectName(QStringLiteral("TrendDock"));
     auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(body);
 
     auto* controls = new QHBoxLayout;
-    auto* windowLabel = new QLabel(QStringLiteral("Window:"), body);
+    auto* windowLabel = new QLabel(tr("Window:"), body);
     m_window = new QComboBox(body);
     for (const WindowChoice& w : kWindows)
         m_window->addItem(QString::fromLatin1(w.text));
     m_window->setCurrentIndex(kDefaultWindow);
     windowLabel->setBuddy(m_window);
-    m_pause = new QPushButton(QStringLiteral("Pause"), body);
-    m_export = new QPushButton(QStringLiteral("Export CSV..."), body);
+    m_pause = new QPushButton(tr("Pause"), body);
+    m_export = new QPushButton(tr("Export CSV..."), body);
     controls->addWidget(windowLabel);
     controls->addWidget(m_window);
     controls->addWidget(m_pause);
@@ -54,7 +58,7 @@ CTrendDock::CTrendDock(QWidget* parent) : QDockWidget(QStringLiteral("Trend"), p
     controls->addWidget(m_export);
     layout->addLayout(controls);
 
-    m_status = new QLabel(kIdle, body);
+    m_status = new QLabel(IdleText(), body);
     layout->addWidget(m_status);
 
     auto* split = new QSplitter(Qt::Horizontal, body);
@@ -93,7 +97,7 @@ void CTrendDock::BuildList()
     m_items.assign(kTrendQuantities, nullptr);
     const QSignalBlocker quiet(m_list);
     for (const TrendGroup& g : TrendGroups()) {
-        auto* group = new QTreeWidgetItem(m_list, {QString::fromLatin1(g.name)});
+        auto* group = new QTreeWidgetItem(m_list, {UiText(g.name)});
         group->setFlags(Qt::ItemIsEnabled);
         for (int q = g.first; q < g.first + g.count; ++q) {
             auto* item = new QTreeWidgetItem(group, {QString::fromLatin1(g_MeasureItems[q].name)});
@@ -154,14 +158,14 @@ void CTrendDock::FollowNewest()
 
 void CTrendDock::SetLive(bool live)
 {
-    m_status->setText(live ? QString() : kIdle);
+    m_status->setText(live ? QString() : IdleText());
     m_status->setVisible(!live);
 }
 
 void CTrendDock::SetPaused(bool paused)
 {
     m_paused = paused;
-    m_pause->setText(paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+    m_pause->setText(paused ? tr("Resume") : tr("Pause"));
     if (!paused)
         FollowNewest();
 }
@@ -195,7 +199,7 @@ void CTrendDock::ShowCursor(qint64 timeMs)
                                  kMeasurePeriodMs, kTrendGapMs);
     const std::optional<std::size_t> i = NearestTrendSample(m_ring, timeMs, reach);
     if (!i) {
-        m_readout->setText(time + QStringLiteral("  no reading"));
+        m_readout->setText(time + tr("  no reading"));
         return;
     }
     const QString at =
@@ -218,11 +222,11 @@ void CTrendDock::OnExportCsv()
 {
     const QDateTime now = QDateTime::currentDateTime();
     const std::string csv =
-        TrendCsv(CurrentExportHeader(QStringLiteral("Trend")), m_ring, m_plot->Quantities(),
+        TrendCsv(CurrentExportHeader(tr("Trend")), m_ring, m_plot->Quantities(),
                  m_plot->WindowFrom(), m_plot->WindowTo(), now.offsetFromUtc() / 60);
     const QString stamp = now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString name =
         QString::fromStdString(SuggestedExportName("Trend", stamp.toStdString(), "csv"));
-    SaveExportFile(this, QStringLiteral("Export trend as CSV"), name,
-                   QStringLiteral("CSV files (*.csv)"), QByteArray::fromStdString(csv));
+    SaveExportFile(this, tr("Export trend as CSV"), name, tr("CSV files (*.csv)"),
+                   QByteArray::fromStdString(csv));
 }

@@ -6,6 +6,7 @@
 #include "views/ExportTable.h"
 #include "widgets/CGridCtrl.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QGroupBox>
 #include <QSaveFile>
@@ -16,7 +17,10 @@
 
 namespace {
 
-const QString kWarning = QStringLiteral("Warning");
+QString WarningText()
+{
+    return QCoreApplication::translate("ViewExport", "Warning");
+}
 
 QString IsoNow()
 {
@@ -59,8 +63,9 @@ bool SaveExportFile(QWidget* parent, const QString& caption, const QString& sugg
     if (WriteFileAtomically(path, bytes, &reason))
         return true;
     MessageRecord box;
-    box.text = QStringLiteral("Can't write ") + path + QStringLiteral("!");
-    box.caption = kWarning;
+    box.text =
+        QCoreApplication::translate("ViewExport", "Can't write ") + path + QStringLiteral("!");
+    box.caption = WarningText();
     box.detail = reason;
     box.icon = MsgIcon::Stop;
     ShowMessageBox(parent, box);
@@ -129,14 +134,16 @@ bool ExportViewAsCsv(QWidget* parent, const QWidget* form, const QString& viewNa
 {
     const std::vector<GridTexts> grids = FormExportTables(form, style);
     if (grids.empty()) {
-        ShowMessageBox(parent, QStringLiteral("This view has no table to export."), kWarning,
-                       MsgIcon::Exclamation);
+        ShowMessageBox(
+            parent, QCoreApplication::translate("ViewExport", "This view has no table to export."),
+            WarningText(), MsgIcon::Exclamation);
         return false;
     }
     const std::string csv = GridCsv(CurrentExportHeader(viewName), grids);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString name = QString::fromStdString(
         SuggestedExportName(viewName.toStdString(), stamp.toStdString(), "csv"));
-    return SaveExportFile(parent, QStringLiteral("Export view as CSV"), name,
-                          QStringLiteral("CSV files (*.csv)"), QByteArray::fromStdString(csv));
+    return SaveExportFile(parent, QCoreApplication::translate("ViewExport", "Export view as CSV"),
+                          name, QCoreApplication::translate("ViewExport", "CSV files (*.csv)"),
+                          QByteArray::fromStdString(csv));
 }

@@ -101,8 +101,8 @@ protected:
     std::unique_ptr<CMainFrame> frame;
 };
 
-// The View menu keeps the docks (check marks, hidden at start) and, below a separator, the
-// export; the menu bar keeps its three popups.
+// The View menu keeps the docks (check marks, hidden at start) and, below separators, the
+// export and the language; the menu bar keeps its three popups.
 TEST_F(DocksTest, ViewMenuOffersDocksAndExport)
 {
     EXPECT_EQ(frame->menuBar()->actions().size(), 3);
@@ -119,7 +119,8 @@ TEST_F(DocksTest, ViewMenuOffersDocksAndExport)
               (QStringList{QStringLiteral("Go to(&G)"), QStringLiteral("Traffic(&R)"),
                            QStringLiteral("Phasors"), QStringLiteral("Trend"), QStringLiteral("-"),
                            QStringLiteral("Export view as CSV..."),
-                           QStringLiteral("Export view as shown...")}));
+                           QStringLiteral("Export view as shown..."), QStringLiteral("-"),
+                           QStringLiteral("Language(&L)")}));
     EXPECT_EQ(frame->ExportAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
     EXPECT_FALSE(frame->ExportAction()->isEnabled()) << "no view to export yet";
     QAction* phasors = frame->PhasorAction();

@@ -1,6 +1,7 @@
 // Every dialog and every view of the program, opened in the program's font the way an operator
 // sees it, goes through the layout check: texts fit their widgets, closed combo boxes are one
 // line tall, visible siblings do not overlap. A new dialog joins with one line in Dialogs().
+#include "LanguageCheck.h"
 #include "LayoutCheck.h"
 #include "comm/CommGlobals.h"
 #include "comm/CommSetDlg.h"
@@ -16,6 +17,7 @@
 #include "shell/ProgramFont.h"
 #include "shell/TrafficDock.h"
 #include "shell/TrafficModel.h"
+#include "shell/UiLanguage.h"
 #include "tests/support/FormTestSupport.h"
 #include "views/PhasorDock.h"
 #include "views/TrendDock.h"
@@ -68,18 +70,34 @@ std::string Report(const QString& window, const QStringList& problems)
     return (window + QStringLiteral(":\n  ") + problems.join(QStringLiteral("\n  "))).toStdString();
 }
 
-// Shows the window, lets its layouts settle and returns what the check finds. A picture of
-// the window is saved in the test's build folder for a look.
-QStringList Settle(QWidget& w, const QString& picture = {})
+// The language the windows speak in this run: KRV68_TEST_LANGUAGE=zh_CN for Chinese.
+UiLanguage TestLanguage()
+{
+    return qEnvironmentVariable("KRV68_TEST_LANGUAGE") == QStringLiteral("zh_CN")
+               ? UiLanguage::Chinese
+               : UiLanguage::English;
+}
+
+// Shows the window, lets its layouts settle and returns what the check finds, texts in the
+// other language included. A picture of the window is saved in the test's build folder for a
+// look.
+QStringList Settle(QWidget& w, const QString& picture = {}, bool language = true)
 {
     w.show();
     QCoreApplication::processEvents();
     if (!picture.isEmpty()) {
         QString name = picture;
         name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+        if (name.count(QLatin1Char('_')) == name.size()) // a title with no Latin letters
+            name = QString::number(qHash(picture), 16);
+        if (TestLanguage() == UiLanguage::Chinese)
+            name += QStringLiteral("_zh");
         w.grab().save(QStringLiteral(KRV68_TEST_OUTPUT_DIR "/layout_%1.png").arg(name));
     }
-    return LayoutProblems(&w);
+    QStringList problems = LayoutProblems(&w);
+    for (const QString& text : language ? ForeignTexts(&w, TestLanguage()) : QStringList())
+        problems << QStringLiteral("in the other language: \"%1\"").arg(text);
+    return problems;
 }
 
 class LayoutFitTest : public ::testing::Test
@@ -88,6 +106,7 @@ protected:
     void SetUp() override
     {
         ApplyProgramFont();
+        ASSERT_TRUE(InstallLanguage(TestLanguage()));
         ASSERT_TRUE(meter.ok);
         g_nDeviceAddr = 1;
         g_nMode = 1; // internal mode: every view is offered
@@ -142,7 +161,7 @@ TEST(LayoutCheck, FindsClippedTextsTallCombosAndOverlaps)
     auto* narrowCheck = new QCheckBox(QStringLiteral("OFF"), &w);
     narrowCheck->setGeometry(10, 200, 25, 20);
 
-    const QStringList problems = Settle(w);
+    const QStringList problems = Settle(w, {}, false);
     const auto mentions = [&](const QString& a, const QString& b) {
         return std::count_if(problems.begin(), problems.end(),
                              [&](const QString& p) { return p.contains(a) && p.contains(b); });
