@@ -6,7 +6,7 @@
 # Translate the rest with Qt Linguist (linguist6) or any text editor, then build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-lupdate=$(command -v lupdate6 || command -v lupdate || echo /usr/lib/qt6/bin/lupdate)
+lupdate=$(command -v lupdate6 || { [ -x /usr/lib/qt6/bin/lupdate ] && echo /usr/lib/qt6/bin/lupdate; } || command -v lupdate)
 for ts in src/res/translations/krv68_zh_CN.ts src/res/translations/krv68_en.ts; do
   "$lupdate" -silent -locations none -no-obsolete src -ts "$ts"
 done

@@ -17,8 +17,9 @@ void ShowCommFailed(QWidget* parent, FormLanguage language)
 
 void ShowNotConnected(QWidget* parent)
 {
-    ShowMessageBox(parent, QStringLiteral("Not connected: press Connect first"),
-                   QStringLiteral("Warning"), MsgIcon::Exclamation);
+    ShowMessageBox(parent,
+                   QCoreApplication::translate("CommFailure", "Not connected: press Connect first"),
+                   QCoreApplication::translate("CommFailure", "Warning"), MsgIcon::Exclamation);
 }
 
 void ShowConfirmation(QWidget* parent, const char* text)

@@ -255,9 +255,22 @@ namespace {
                 "号配置）恢复为默认系数。\n"
                 "\n"
                 "\n"),
+    QT_TRANSLATE_NOOP("Core", "测试点已改变，校准已停止!"),
+    QT_TRANSLATE_NOOP("Core", "请先点击“角度恢复”恢复默认角差!"),
+    QT_TRANSLATE_NOOP("Core", "恢复默认系数将清除电度与需量，并把用户参数和校表系数恢复为出厂值。继续吗？"),
+    QT_TRANSLATE_NOOP("Core", "将用户参数（CT、通讯地址、波特率等）恢复为默认值。继续吗？"),
+    QT_TRANSLATE_NOOP("Core", "清除仪表的电度与需量？此操作不能撤销。"),
+    QT_TRANSLATE_NOOP("Core", "No wiring fault seen."),
+    QT_TRANSLATE_NOOP("Core", "All three currents reversed? (or power flows back to the supply)"),
+    QT_TRANSLATE_NOOP("Core", "Currents rotated: Ia, Ib, Ic carry phases B, C, A?"),
+    QT_TRANSLATE_NOOP("Core", "Currents rotated: Ia, Ib, Ic carry phases C, A, B?"),
 };
 
+
 const char* const kPatterns[] = {
+    QT_TRANSLATE_NOOP("Core", "Phase %1: no current (CT open?)"),
+    QT_TRANSLATE_NOOP("Core", "Phases %1 and %2: currents reversed?"),
+    QT_TRANSLATE_NOOP("Core", "Voltage sequence A-C-B: voltage leads of %1 and %2 exchanged?"),
     QT_TRANSLATE_NOOP("Core", "\"%1\" is not a whole number!"),
     QT_TRANSLATE_NOOP("Core", "\"%1\" is not a number!"),
     QT_TRANSLATE_NOOP("Core", "“%1”不是整数!"),

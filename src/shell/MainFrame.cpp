@@ -298,7 +298,7 @@ void CMainFrame::CreateItemWindow()
 // nine, so that every view opens without the mouse.
 void CMainFrame::CreateGoMenu()
 {
-    m_goMenu = m_viewMenu->addMenu(QStringLiteral("Go to(&G)"));
+    m_goMenu = m_viewMenu->addMenu(tr("Go to(&G)"));
     int number = 0;
     const int open = m_outBar->GetSelFolder();
     for (int folder = 0; folder < m_outBar->GetFolderCount(); ++folder) {
@@ -308,7 +308,7 @@ void CMainFrame::CreateGoMenu()
             QAction* go = m_goMenu->addAction(text);
             if (++number <= 9)
                 go->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + number)));
-            go->setStatusTip(QStringLiteral("Open ") + text);
+            go->setStatusTip(tr("Open ") + text);
             connect(go, &QAction::triggered, this, [this, text] { OpenItem(text); });
         }
     }
@@ -460,9 +460,9 @@ void CMainFrame::CreateDocks()
     m_exportAct->setStatusTip(tr("Save what the current view's table shows"));
     m_exportAct->setEnabled(false);
     connect(m_exportAct, &QAction::triggered, this, [this] { OnExportView(); });
-    m_exportShownAct = m_viewMenu->addAction(QStringLiteral("Export view as shown..."));
+    m_exportShownAct = m_viewMenu->addAction(tr("Export view as shown..."));
     m_exportShownAct->setStatusTip(
-        QStringLiteral("Save the current view's table with its texts as shown, units included"));
+        tr("Save the current view's table with its texts as shown, units included"));
     m_exportShownAct->setEnabled(false);
     connect(m_exportShownAct, &QAction::triggered, this, [this] { OnExportView(true); });
 }
@@ -492,7 +492,7 @@ void CMainFrame::FitStatusBar()
     if (QLayout* panes = statusBar()->layout())
         panes->activate();
     // Room for "Ready" in pane 0 beside the fixed panes.
-    const int ready = statusBar()->fontMetrics().horizontalAdvance(QStringLiteral("Ready")) + 12;
+    const int ready = statusBar()->fontMetrics().horizontalAdvance(tr("Ready")) + 12;
     statusBar()->setMinimumWidth(statusBar()->minimumSizeHint().width() + ready);
 }
 

@@ -294,9 +294,9 @@ TEST_F(LayoutFitTest, MainWindowAtItsSmallestShowsStatusAndEveryItem)
         if (pane->isVisible())
             panesLeft = std::min(panesLeft, pane->x());
     }
-    EXPECT_EQ(frame->statusBar()->currentMessage(), QStringLiteral("Ready"));
-    EXPECT_GE(panesLeft,
-              frame->statusBar()->fontMetrics().horizontalAdvance(QStringLiteral("Ready")))
+    const QString ready = QCoreApplication::translate("CMainFrame", "Ready");
+    EXPECT_EQ(frame->statusBar()->currentMessage(), ready);
+    EXPECT_GE(panesLeft, frame->statusBar()->fontMetrics().horizontalAdvance(ready))
         << "no room for the message pane";
     EXPECT_TRUE(frame->CountersText().contains(QStringLiteral("9.9M")))
         << frame->CountersText().toStdString();

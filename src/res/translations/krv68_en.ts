@@ -81,6 +81,10 @@
         <source>Communication failed!</source>
         <translation>Communication failed!</translation>
     </message>
+    <message>
+        <source>simulated meter</source>
+        <translation>simulated meter</translation>
+    </message>
 </context>
 <context>
     <name>CDMDForm</name>
@@ -225,6 +229,30 @@
         <source>Display program information, version number and copyright</source>
         <translation>Display program information, version number and copyright</translation>
     </message>
+    <message>
+        <source>Phasors</source>
+        <translation>Phasors</translation>
+    </message>
+    <message>
+        <source>Trend</source>
+        <translation>Trend</translation>
+    </message>
+    <message>
+        <source>Go to(&amp;G)</source>
+        <translation>Go to(&amp;G)</translation>
+    </message>
+    <message>
+        <source>Open </source>
+        <translation>Open </translation>
+    </message>
+    <message>
+        <source>Export view as shown...</source>
+        <translation>Export view as shown...</translation>
+    </message>
+    <message>
+        <source>Save the current view's table with its texts as shown, units included</source>
+        <translation>Save the current view's table with its texts as shown, units included</translation>
+    </message>
 </context>
 <context>
     <name>CModeDlg</name>
@@ -348,10 +376,6 @@
     <message>
         <source>Save PNG...</source>
         <translation>Save PNG...</translation>
-    </message>
-    <message>
-        <source>No wiring fault seen.</source>
-        <translation>No wiring fault seen.</translation>
     </message>
     <message>
         <source>Save phasor picture</source>
@@ -599,6 +623,10 @@
     <message>
         <source>Warning</source>
         <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Not connected: press Connect first</source>
+        <translation>Not connected: press Connect first</translation>
     </message>
 </context>
 <context>
@@ -1550,6 +1578,54 @@ Value:%2
 Value:%2
 
 </translation>
+    </message>
+    <message>
+        <source>测试点已改变，校准已停止!</source>
+        <translation>Test point changed: calibration stopped!</translation>
+    </message>
+    <message>
+        <source>请先点击“角度恢复”恢复默认角差!</source>
+        <translation>Click "Restore phase" first to restore the default phase error!</translation>
+    </message>
+    <message>
+        <source>恢复默认系数将清除电度与需量，并把用户参数和校表系数恢复为出厂值。继续吗？</source>
+        <translation>A factory reset clears energy and demand and returns the user parameters and calibration coefficients to their factory values. Continue?</translation>
+    </message>
+    <message>
+        <source>将用户参数（CT、通讯地址、波特率等）恢复为默认值。继续吗？</source>
+        <translation>Return the user parameters (CT, address, baud rate and so on) to their defaults. Continue?</translation>
+    </message>
+    <message>
+        <source>清除仪表的电度与需量？此操作不能撤销。</source>
+        <translation>Clear the meter's energy and demand? This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>No wiring fault seen.</source>
+        <translation>No wiring fault seen.</translation>
+    </message>
+    <message>
+        <source>All three currents reversed? (or power flows back to the supply)</source>
+        <translation>All three currents reversed? (or power flows back to the supply)</translation>
+    </message>
+    <message>
+        <source>Currents rotated: Ia, Ib, Ic carry phases B, C, A?</source>
+        <translation>Currents rotated: Ia, Ib, Ic carry phases B, C, A?</translation>
+    </message>
+    <message>
+        <source>Currents rotated: Ia, Ib, Ic carry phases C, A, B?</source>
+        <translation>Currents rotated: Ia, Ib, Ic carry phases C, A, B?</translation>
+    </message>
+    <message>
+        <source>Phase %1: no current (CT open?)</source>
+        <translation>Phase %1: no current (CT open?)</translation>
+    </message>
+    <message>
+        <source>Phases %1 and %2: currents reversed?</source>
+        <translation>Phases %1 and %2: currents reversed?</translation>
+    </message>
+    <message>
+        <source>Voltage sequence A-C-B: voltage leads of %1 and %2 exchanged?</source>
+        <translation>Voltage sequence A-C-B: voltage leads of %1 and %2 exchanged?</translation>
     </message>
 </context>
 <context>

@@ -81,6 +81,10 @@
         <source>Communication failed!</source>
         <translation>通讯失败!</translation>
     </message>
+    <message>
+        <source>simulated meter</source>
+        <translation>模拟仪表</translation>
+    </message>
 </context>
 <context>
     <name>CDMDForm</name>
@@ -225,6 +229,30 @@
         <source>Display program information, version number and copyright</source>
         <translation>显示程序信息、版本号和版权</translation>
     </message>
+    <message>
+        <source>Phasors</source>
+        <translation>相量图</translation>
+    </message>
+    <message>
+        <source>Trend</source>
+        <translation>趋势</translation>
+    </message>
+    <message>
+        <source>Go to(&amp;G)</source>
+        <translation>转到(&amp;G)</translation>
+    </message>
+    <message>
+        <source>Open </source>
+        <translation>打开 </translation>
+    </message>
+    <message>
+        <source>Export view as shown...</source>
+        <translation>按显示内容导出视图...</translation>
+    </message>
+    <message>
+        <source>Save the current view's table with its texts as shown, units included</source>
+        <translation>按显示的文本保存当前视图的表格（含单位）</translation>
+    </message>
 </context>
 <context>
     <name>CModeDlg</name>
@@ -348,10 +376,6 @@
     <message>
         <source>Save PNG...</source>
         <translation>保存 PNG...</translation>
-    </message>
-    <message>
-        <source>No wiring fault seen.</source>
-        <translation>未发现接线错误。</translation>
     </message>
     <message>
         <source>Save phasor picture</source>
@@ -599,6 +623,10 @@
     <message>
         <source>Warning</source>
         <translation>警告</translation>
+    </message>
+    <message>
+        <source>Not connected: press Connect first</source>
+        <translation>未连接：请先按“连接”</translation>
     </message>
 </context>
 <context>
@@ -1550,6 +1578,54 @@ Value:%2
 数值: %2
 
 </translation>
+    </message>
+    <message>
+        <source>测试点已改变，校准已停止!</source>
+        <translation>测试点已改变，校准已停止!</translation>
+    </message>
+    <message>
+        <source>请先点击“角度恢复”恢复默认角差!</source>
+        <translation>请先点击“角度恢复”恢复默认角差!</translation>
+    </message>
+    <message>
+        <source>恢复默认系数将清除电度与需量，并把用户参数和校表系数恢复为出厂值。继续吗？</source>
+        <translation>恢复默认系数将清除电度与需量，并把用户参数和校表系数恢复为出厂值。继续吗？</translation>
+    </message>
+    <message>
+        <source>将用户参数（CT、通讯地址、波特率等）恢复为默认值。继续吗？</source>
+        <translation>将用户参数（CT、通讯地址、波特率等）恢复为默认值。继续吗？</translation>
+    </message>
+    <message>
+        <source>清除仪表的电度与需量？此操作不能撤销。</source>
+        <translation>清除仪表的电度与需量？此操作不能撤销。</translation>
+    </message>
+    <message>
+        <source>No wiring fault seen.</source>
+        <translation>未发现接线错误。</translation>
+    </message>
+    <message>
+        <source>All three currents reversed? (or power flows back to the supply)</source>
+        <translation>三相电流均反接？（或功率倒送电网）</translation>
+    </message>
+    <message>
+        <source>Currents rotated: Ia, Ib, Ic carry phases B, C, A?</source>
+        <translation>电流相序错位：Ia、Ib、Ic 实为 B、C、A 相电流？</translation>
+    </message>
+    <message>
+        <source>Currents rotated: Ia, Ib, Ic carry phases C, A, B?</source>
+        <translation>电流相序错位：Ia、Ib、Ic 实为 C、A、B 相电流？</translation>
+    </message>
+    <message>
+        <source>Phase %1: no current (CT open?)</source>
+        <translation>%1相：无电流（CT 开路？）</translation>
+    </message>
+    <message>
+        <source>Phases %1 and %2: currents reversed?</source>
+        <translation>%1相和%2相：电流反接？</translation>
+    </message>
+    <message>
+        <source>Voltage sequence A-C-B: voltage leads of %1 and %2 exchanged?</source>
+        <translation>电压相序 A-C-B：%1相与%2相电压线接反？</translation>
     </message>
 </context>
 <context>
