@@ -28,6 +28,9 @@ TEST(WorkbenchFrame, FitsTheMainWindowAndShowsAMeterTest)
     CNavigationTable navigation;
     RegisterForms(navigation);
     CMainFrame frame(navigation, PortChoices{});
+    // The first window's size on a desktop screen; the offscreen screen (800 x 600) would make
+    // the first window smaller, and the workbench then scrolls.
+    frame.resize(900, 750);
     frame.show();
     ASSERT_TRUE(frame.OpenItem(QStringLiteral("仪表校准")));
     auto* form = qobject_cast<CRMSAdjustForm*>(frame.ActiveForm());
