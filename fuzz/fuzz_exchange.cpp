@@ -9,29 +9,13 @@
 
 #include "Exchange.h"
 
+#include "FuzzReference.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace {
-
-void Require(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-std::uint16_t BitwiseCrc(const Byte* data, std::size_t len)
-{
-    std::uint16_t crc = 0xFFFF;
-    for (std::size_t i = 0; i < len; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001)
-                            : static_cast<std::uint16_t>(crc >> 1);
-    }
-    return crc;
-}
 
 void Seal(std::vector<Byte>& frame)
 {

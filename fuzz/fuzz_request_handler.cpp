@@ -6,6 +6,8 @@
 #include "MeterModel.h"
 #include "RequestHandler.h"
 
+#include "FuzzReference.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -13,18 +15,6 @@
 namespace {
 
 constexpr int kOwnAddress = 1;
-
-std::uint16_t Crc(const std::uint8_t* p, std::size_t n)
-{
-    std::uint16_t crc = 0xFFFF;
-    for (std::size_t i = 0; i < n; ++i) {
-        crc ^= p[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001)
-                            : static_cast<std::uint16_t>(crc >> 1);
-    }
-    return crc;
-}
 
 } // namespace
 
@@ -34,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     static MeterModel model; // writes persist from one input to the next, as on a meter
     std::vector<std::uint8_t> frame(data, data + size);
-    const std::uint16_t crc = Crc(frame.data(), frame.size());
+    const std::uint16_t crc = BitwiseCrc(frame.data(), frame.size());
     frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
     frame.push_back(static_cast<std::uint8_t>(crc >> 8));
 
@@ -44,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     if (frame[0] != kOwnAddress || reply.size() < 5 || reply[0] != kOwnAddress)
         __builtin_trap();
-    const std::uint16_t replyCrc = Crc(reply.data(), reply.size() - 2);
+    const std::uint16_t replyCrc = BitwiseCrc(reply.data(), reply.size() - 2);
     if (reply[reply.size() - 2] != (replyCrc & 0xFF) || reply[reply.size() - 1] != (replyCrc >> 8))
         __builtin_trap();
     const int function = frame[1];

@@ -5,29 +5,19 @@
 
 #include "RtuFramer.h"
 
+#include "FuzzReference.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace {
 
-std::uint16_t Crc(const std::uint8_t* p, std::size_t n)
-{
-    std::uint16_t crc = 0xFFFF;
-    for (std::size_t i = 0; i < n; ++i) {
-        crc ^= p[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001)
-                            : static_cast<std::uint16_t>(crc >> 1);
-    }
-    return crc;
-}
-
 bool GoodCrc(const std::vector<std::uint8_t>& f)
 {
     if (f.size() < 4)
         return false;
-    const std::uint16_t crc = Crc(f.data(), f.size() - 2);
+    const std::uint16_t crc = BitwiseCrc(f.data(), f.size() - 2);
     return f[f.size() - 2] == (crc & 0xFF) && f[f.size() - 1] == (crc >> 8);
 }
 

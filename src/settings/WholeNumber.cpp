@@ -1,7 +1,8 @@
 #include "WholeNumber.h"
 
+#include "TextNumber.h"
+
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <system_error>
 
@@ -97,22 +98,6 @@ bool Scan(std::string_view s, Span& span)
     return i == s.size();
 }
 
-long long SaturatedWhole(std::string_view s)
-{
-    const bool negative = s.front() == '-';
-    if (s.front() == '+' || s.front() == '-')
-        s.remove_prefix(1);
-    unsigned long long magnitude = 0;
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), magnitude, 10);
-    const unsigned long long limit =
-        negative ? static_cast<unsigned long long>(LLONG_MAX) + 1 : LLONG_MAX;
-    if (ec == std::errc::result_out_of_range || magnitude > limit)
-        magnitude = limit;
-    if (!negative)
-        return static_cast<long long>(magnitude);
-    return magnitude == limit ? LLONG_MIN : -static_cast<long long>(magnitude);
-}
-
 // Whether a number that double cannot hold is too small (it then reads as 0) rather than too
 // large: where its first non-zero digit sits, moved by its exponent. s is a number Scan took.
 bool TooSmall(std::string_view s)
@@ -168,7 +153,7 @@ Reading Read(std::string_view text, Shape shape, std::string_view unit)
             r.status = Status::NotWhole;
             return r;
         }
-        r.whole = SaturatedWhole(number);
+        r.whole = TextNumber::LeadingInt(number); // saturates beyond long long
         r.value = static_cast<double>(r.whole);
         r.status = Status::Ok;
         return r;
