@@ -59,14 +59,24 @@ TEST(Csv, IsoTimes)
     EXPECT_EQ(FormatIsoTime(951782400000LL, 0, false), "2000-02-29T00:00:00Z");
 }
 
-// Sets a locale for the life of the object; "" when the system lacks it.
+// The German locale's name on this system: glibc's, or the C runtime's on Windows.
+const char* const kGerman[] = {"de_DE.UTF-8", "de_DE.utf8", "de-DE", "German_Germany.1252"};
+
+// Sets a locale for the life of the object; "" when the system lacks it. "de_DE.UTF-8" stands
+// for the German locale under whichever name the system knows it.
 class LocaleScope
 {
 public:
     explicit LocaleScope(const char* name)
     {
         m_previous = std::setlocale(LC_ALL, nullptr);
-        m_ok = std::setlocale(LC_ALL, name) != nullptr;
+        if (std::string(name) == kGerman[0]) {
+            for (const char* german : kGerman)
+                if ((m_ok = std::setlocale(LC_ALL, german) != nullptr))
+                    break;
+        } else {
+            m_ok = std::setlocale(LC_ALL, name) != nullptr;
+        }
     }
     ~LocaleScope() { std::setlocale(LC_ALL, m_previous.c_str()); }
     bool Ok() const { return m_ok; }
