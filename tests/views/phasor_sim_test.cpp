@@ -36,9 +36,10 @@ struct Row
 };
 
 // The CT of phase k mounted backwards: its current turns by 180°.
-auto Reversed(std::initializer_list<int> phases)
+auto Reversed(std::initializer_list<int> list)
 {
-    return [phases](MeterModel& m, double lag) {
+    // A copy: the list's own array ends with the expression that made it.
+    return [phases = std::vector<int>(list)](MeterModel& m, double lag) {
         for (int k : phases)
             m.SetPhaseSource(k, Source(lag, 180));
     };
